@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Tappora needs.
+# Idempotent: packages already present are skipped, so a second run does nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang-format
+  # libraries
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6network6 qcoro-qt6-dev
+  libsqlite3-dev nlohmann-json3-dev libsdl2-dev libsndfile1-dev
+  libx11-dev libxi-dev libxtst-dev libxdamage-dev libxfixes-dev libxkbcommon-dev libxkbcommon-x11-dev
+  # fonts
+  fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
+  # desktop test and benchmark tools
+  xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils trayer
+  pulseaudio pulseaudio-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# npm fetches the Fluent icon font; machines that already ship Node.js bring their own npm.
+if ! command -v npm >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends npm
+fi

@@ -1,0 +1,12 @@
+# Sources of src/core (shared value types and helpers) and of the settings record at src/.
+target_sources(tappora_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/observable.h
+  ${CMAKE_CURRENT_LIST_DIR}/timer_source.h
+  ${CMAKE_CURRENT_LIST_DIR}/timer_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/json.h
+  ${CMAKE_CURRENT_LIST_DIR}/json.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_code.h
+  ${CMAKE_CURRENT_LIST_DIR}/key_code.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../cache.h
+  ${CMAKE_CURRENT_LIST_DIR}/../cache.cpp
+)

@@ -1,0 +1,31 @@
+#pragma once
+// Where time-based behaviour gets its clock and one-shot timers, so tests can drive time by hand.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class TimerHandle {
+ public:
+  virtual ~TimerHandle() = default;
+  virtual void cancel() = 0;
+  virtual bool isActive() const = 0;
+};
+
+class TimerSource {
+ public:
+  virtual ~TimerSource() = default;
+  // Runs `action` once on the event loop after `delay`, unless cancelled first.
+  virtual std::shared_ptr<TimerHandle> singleShot(std::chrono::milliseconds delay,
+                                                  std::function<void()> action) = 0;
+  // The current local wall-clock time.
+  virtual std::chrono::system_clock::time_point now() const = 0;
+};
+
+// The real timers of the window's event loop.
+class QtTimerSource final : public TimerSource {
+ public:
+  std::shared_ptr<TimerHandle> singleShot(std::chrono::milliseconds delay,
+                                          std::function<void()> action) override;
+  std::chrono::system_clock::time_point now() const override;
+};

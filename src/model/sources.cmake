@@ -1,0 +1,5 @@
+# Sources of src/model: the catalogues.
+target_sources(tappora_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/keystroke_theme.h
+  ${CMAKE_CURRENT_LIST_DIR}/keystroke_theme.cpp
+)

@@ -1,0 +1,37 @@
+#pragma once
+// The global keyboard and mouse hook: every key and pointer event of the desktop,
+// whichever application has the focus, delivered on the window's event loop.
+
+#include "core/key_code.h"
+
+#include <functional>
+#include <memory>
+
+struct KeyEvent {
+  enum class Type { down, up };
+  Type type;
+  KeyCode key;
+};
+
+enum class MouseButton { left, right, middle };
+
+struct MouseEvent {
+  enum class Kind { moved, buttonDown, buttonUp, wheel };
+  Kind kind;
+  double x = 0;  // screen position in physical pixels
+  double y = 0;
+  MouseButton button = MouseButton::left;  // for button events
+};
+
+class InputHook {
+ public:
+  virtual ~InputHook() = default;
+  // Connects to the system's input; false when the hook cannot work here.
+  virtual bool initialize() = 0;
+  virtual void addKeyListener(std::function<void(const KeyEvent&)> listener) = 0;
+  virtual void addMouseListener(std::function<void(const MouseEvent&)> listener) = 0;
+};
+
+// The hook for the running platform: the X11 one under the xcb Qt platform, a hook whose
+// initialize() fails everywhere else (offscreen, Wayland).
+std::unique_ptr<InputHook> createInputHook();

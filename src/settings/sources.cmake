@@ -1,0 +1,2 @@
+# Sources of src/settings.
+target_sources(tappora_core PRIVATE)

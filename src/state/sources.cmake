@@ -1,0 +1,2 @@
+# Sources of src/state.
+target_sources(tappora_core PRIVATE)
