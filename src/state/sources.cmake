@@ -1,2 +1,2 @@
-# Sources of src/state.
-target_sources(tappora_core PRIVATE)
+# Sources of src/state: the key state observables.
+target_sources(tappora_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/key_map.h)

@@ -1,0 +1,19 @@
+#pragma once
+// What the keystroke overlay needs of its sound player, so start-up and messages can be tested with a fake.
+
+#include "core/key_code.h"
+
+#include <QCoro/QCoroTask>
+
+#include <string>
+
+class SoundHandlerInterface {
+ public:
+  virtual ~SoundHandlerInterface() = default;
+  // Starts the audio engine in the background.
+  virtual void init() = 0;
+  // Loads the pack whose config.json is at this asset path ("assets/sounds/…/config.json").
+  virtual QCoro::Task<> loadConfig(std::string path) = 0;
+  // Plays the key's sound at the current volume.
+  virtual QCoro::Task<> playKey(KeyCode key) = 0;
+};
