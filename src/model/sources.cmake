@@ -3,3 +3,4 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keystroke_theme.h
   ${CMAKE_CURRENT_LIST_DIR}/keystroke_theme.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/cursor.cmake)
