@@ -1,0 +1,109 @@
+#include "app/mouse_overlay_app.h"
+
+#include "cursor_overlay/cursor_overlay_window.h"
+#include "cursor_overlay/mouse_cursor_overlay.h"
+#include "cursor_overlay/mouse_listener.h"
+#include "platform/input_hook.h"
+#include "platform/multi_window.h"
+#include "platform/window_manager.h"
+
+#include <QVBoxLayout>
+
+#include <iostream>
+
+namespace {
+
+QCoro::Task<> askForSettings(WindowMessenger& messenger) {
+  try {
+    co_await messenger.invokeMethod(settingsWindowId, "trigger_sync_settings");
+  } catch (const std::exception& e) {
+    std::cout << "trigger_sync_settings not delivered: " << e.what() << std::endl;
+  }
+}
+
+// The window's state once it is ready to be shown. The window stays out of screen captures
+// until the first settings document says otherwise.
+void readyStep(CursorOverlayWindow& window) {
+  window_manager::makeOverlay(&window);
+  window.show();
+  window_manager::setAlwaysOnTop(&window, true);
+  window.move(0, 0);
+  window.setPreventClose(true);
+  window_manager::setExcludedFromCapture(&window, true);
+}
+
+}  // namespace
+
+MouseOverlaySession::MouseOverlaySession(WindowMessenger& messenger, InputHook& hook, TimerSource& timers,
+                                         PointerSource& pointer, Observable<CacheState>& cacheState)
+    : messenger(messenger),
+      hook(hook),
+      timers(timers),
+      cacheState(cacheState),
+      window(std::make_unique<CursorOverlayWindow>(pointer)) {}
+
+MouseOverlaySession::~MouseOverlaySession() { messenger.setMethodHandler({}); }
+
+MouseOverlayApp::MouseOverlayApp(MouseOverlaySession& session, QWidget* parent)
+    : QWidget(parent), content_(new MouseCursorOverlay(session.cacheState, session.clickSignal, this)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content_);
+
+  window_manager::setIgnoreMouseEvents(session.window.get(), true);
+  session.window->setPreventClose(true);
+  askForSettings(session.messenger);  // not awaited
+}
+
+QCoro::Task<> MouseOverlayApp::_multiWindowHandler(MouseOverlaySession& session, std::string method,
+                                                   Json arguments) {
+  if (method == "exit_app") {
+    session.window->closeForExit();
+    session.messenger.exitApplication();
+    co_return;
+  }
+  if (method == "receive_sync_settings") {
+    CacheState next;
+    try {
+      if (!arguments.is_array() || arguments.empty() || !arguments[0].is_string())
+        throw JsonTypeError("expected a list holding one settings document");
+      next = CacheState::fromJson(arguments[0].get<std::string>());
+    } catch (const std::exception& e) {
+      std::cout << "receive_sync_settings ignored: " << e.what() << std::endl;
+      co_return;
+    }
+    session.cacheState.set(next, true);
+    window_manager::setExcludedFromCapture(session.window.get(), !next.windows_enable_screenshot);
+  }
+}
+
+QCoro::Task<std::unique_ptr<MouseOverlaySession>> runMouseOverlayApp(WindowMessenger& messenger, InputHook& hook,
+                                                                      TimerSource& timers, PointerSource& pointer,
+                                                                      Observable<CacheState>& cacheState) {
+  auto session = std::make_unique<MouseOverlaySession>(messenger, hook, timers, pointer, cacheState);
+  MouseOverlaySession* s = session.get();
+  CursorOverlayWindow& window = *s->window;
+
+  messenger.setMethodHandler([s](std::string method, Json arguments, int) {
+    return MouseOverlayApp::_multiWindowHandler(*s, std::move(method), std::move(arguments));
+  });
+  window.hide();
+  window.setWindowTitle(QString::fromUtf8(mouseOverlayTitle));
+  if (!hook.initialize()) std::cout << "Failed to initialize listener backend" << std::endl;
+  hook.addMouseListener([s](const MouseEvent& event) {
+    MouseListenerContext context{s->clickSignal, s->timers, s->messenger};
+    mouseListener(event, context);
+  });
+  // In front of the taskbar and frameless: the overlay flags of the window already say both.
+  window_manager::makeOverlay(&window);
+  readyStep(window);
+  window.show();
+  window.startStayingOnTop();
+  window.startFollowing();
+
+  auto* root = new MouseOverlayApp(*s, &window);
+  root->setGeometry(0, 0, overlayContentSide, overlayContentSide);
+  root->show();
+  co_return session;
+}
