@@ -102,8 +102,8 @@ QCoro::Task<std::unique_ptr<MouseOverlaySession>> runMouseOverlayApp(WindowMesse
   window.startStayingOnTop();
   window.startFollowing();
 
-  auto* root = new MouseOverlayApp(*s, &window);
-  root->setGeometry(0, 0, overlayContentSide, overlayContentSide);
-  root->show();
+  s->root = new MouseOverlayApp(*s, &window);
+  s->root->setGeometry(0, 0, overlayContentSide, overlayContentSide);
+  s->root->show();
   co_return session;
 }

@@ -14,6 +14,7 @@
 class CursorOverlayWindow;
 class InputHook;
 class MouseCursorOverlay;
+class MouseOverlayApp;
 class PointerSource;
 class TimerSource;
 class WindowMessenger;
@@ -30,6 +31,8 @@ struct MouseOverlaySession {
   Observable<CacheState>& cacheState;
   Observable<bool> clickSignal{false};
   std::unique_ptr<CursorOverlayWindow> window;
+  // The UI root inside the window, once started.
+  MouseOverlayApp* root = nullptr;
 };
 
 // The root of the window's UI: a transparent page holding only the cursor content. Its set-up

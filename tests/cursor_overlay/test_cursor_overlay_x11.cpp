@@ -1,0 +1,142 @@
+// Window 1 on a real X server with a compositor: it follows XTEST pointer motion centred, lets
+// clicks through to the window beneath, and shows nothing while the cursor is switched off.
+
+#include "app/mouse_overlay_app.h"
+#include "cursor_overlay/cursor_overlay_window.h"
+#include "cursor_overlay/mouse_cursor_overlay.h"
+#include "fake_timer_source.h"
+#include "overlay_fakes.h"
+#include "platform/x11/pointer.h"
+#include "xtest_driver.h"
+
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+// A plain white window that records the presses it receives.
+class ClickTarget : public QWidget {
+ public:
+  ClickTarget() {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+  }
+  QList<QPoint> presses;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { presses << e->position().toPoint(); }
+};
+
+const QRgb ringColour = 0xFF1EFF74;
+
+}  // namespace
+
+class TestCursorOverlayX11 : public QObject {
+  Q_OBJECT
+ private:
+  XTestDriver x_;
+
+  void movePointer(int x, int y) { x_.movePointer(x, y); }
+  void click() { x_.click(); }
+  QPoint serverPosition(const QWidget& window) { return x_.serverPosition(window.winId()); }
+  // The composited screen, as a recording would see it.
+  static QImage screenshot() {
+    QProcess import;
+    import.start("import", {"-window", "root", "png:-"});
+    if (!import.waitForFinished(10000)) return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+  }
+  static bool regionIs(const QImage& shot, const QRect& region, QRgb colour) {
+    for (int y = region.top(); y <= region.bottom(); ++y)
+      for (int x = region.left(); x <= region.right(); ++x)
+        if (shot.pixel(x, y) != colour) return false;
+    return true;
+  }
+
+ private slots:
+  void initTestCase() {
+    if (QGuiApplication::platformName() != "xcb") QSKIP("needs an X server");
+    QVERIFY(x_.isReady());
+  }
+
+  void followsPointer() {
+    FakeMessenger messenger;
+    FakeInputHook hook;
+    FakeTimerSource timers;
+    X11PointerSource pointer;
+    QVERIFY(pointer.isOpen());
+    Observable<CacheState> cacheState;
+    movePointer(900, 500);
+    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
+    CursorOverlayWindow& window = *session->window;
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(836, 436), 3000);
+    MouseCursorOverlay* content = session->root->content();
+    QVERIFY(content);
+    QTRY_VERIFY(content->paintCount() > 0);
+    const int paints = content->paintCount();
+    const int moves = window.frameChanges();
+
+    const QList<QPoint> path = {{500, 400}, {501, 400}, {1200, 90}, {3, 5}, {1919, 1079}};
+    for (const QPoint& at : path) {
+      movePointer(at.x(), at.y());
+      const QPoint expected = at - QPoint(64, 64);
+      QTRY_COMPARE_WITH_TIMEOUT(window.pos(), expected, 2000);
+      QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), expected, 2000);
+    }
+    // Still pointer: polls keep running but change nothing.
+    QTest::qWait(200);
+    QCOMPARE(window.frameChanges(), moves + int(path.size()));
+    // Moving the window never redraws its content.
+    QCOMPARE(content->paintCount(), paints);
+  }
+
+  // The ring lies under the pointer (the overlay is held at a fixed spot for this), yet the
+  // click reaches the window beneath. Then with show_cursor false the overlay's box shows only
+  // that window, and the empty overlay still follows.
+  void clickThroughAndHidden() {
+    ClickTarget beneath;
+    beneath.setGeometry(200, 200, 400, 400);
+    beneath.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+
+    FakeMessenger messenger;
+    FakeInputHook hook;
+    FakeTimerSource timers;
+    FakePointer pointer;
+    pointer.at = QPoint(400, 400);
+    Observable<CacheState> cacheState;
+    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
+    CursorOverlayWindow& window = *session->window;
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(336, 336), 3000);
+
+    // The Default ring (radius 32, full colour) passes through (432, 400).
+    QTRY_VERIFY_WITH_TIMEOUT(screenshot().pixel(432, 400) == ringColour, 5000);
+    movePointer(432, 400);
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(beneath.presses.size(), qsizetype(1), 3000);
+    QCOMPARE(beneath.presses[0], QPoint(232, 200));
+
+    CacheState hidden;
+    hidden.show_cursor = false;
+    messenger.deliver("receive_sync_settings", Json::array({hidden.toJson()}));
+    const QRect box(336, 336, 128, 128);
+    QTRY_VERIFY_WITH_TIMEOUT(regionIs(screenshot(), box, 0xFFFFFFFF), 5000);
+
+    pointer.at = QPoint(450, 420);
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(386, 356), 2000);
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(beneath.presses.size(), qsizetype(2), 3000);
+
+    // Switched on again, the ring is back around the new spot.
+    messenger.deliver("receive_sync_settings", Json::array({CacheState().toJson()}));
+    QTRY_VERIFY_WITH_TIMEOUT(screenshot().pixel(482, 420) == ringColour, 5000);
+  }
+};
+
+QTEST_MAIN(TestCursorOverlayX11)
+#include "test_cursor_overlay_x11.moc"

@@ -1,0 +1,35 @@
+#include "xtest_driver.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+Display* dpy(void* d) { return static_cast<Display*>(d); }
+}  // namespace
+
+XTestDriver::XTestDriver() : display_(XOpenDisplay(nullptr)) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  ready_ = display_ && XTestQueryExtension(dpy(display_), &event, &error, &major, &minor);
+}
+
+XTestDriver::~XTestDriver() {
+  if (display_) XCloseDisplay(dpy(display_));
+}
+
+void XTestDriver::movePointer(int x, int y) {
+  XTestFakeMotionEvent(dpy(display_), -1, x, y, 0);
+  XFlush(dpy(display_));
+}
+
+void XTestDriver::click(int button) {
+  XTestFakeButtonEvent(dpy(display_), button, True, 0);
+  XTestFakeButtonEvent(dpy(display_), button, False, 0);
+  XFlush(dpy(display_));
+}
+
+QPoint XTestDriver::serverPosition(unsigned long window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy(display_), window, DefaultRootWindow(dpy(display_)), 0, 0, &x, &y, &child);
+  return {x, y};
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Drives the X server's pointer through XTEST and asks it where windows are, on a connection
+// of its own. Kept apart from the product headers, whose names clash with Xlib's.
+
+#include <QPoint>
+
+class XTestDriver {
+ public:
+  XTestDriver();
+  ~XTestDriver();
+  XTestDriver(const XTestDriver&) = delete;
+  XTestDriver& operator=(const XTestDriver&) = delete;
+
+  // Connected and the server offers XTEST.
+  bool isReady() const { return ready_; }
+  // Absolute motion, as a real mouse produces it (unlike a warp).
+  void movePointer(int x, int y);
+  void click(int button = 1);
+  // The window's top-left corner in root coordinates, as the server has it.
+  QPoint serverPosition(unsigned long window);
+
+ private:
+  void* display_ = nullptr;
+  bool ready_ = false;
+};
