@@ -22,18 +22,54 @@ CursorOverlayWindow::CursorOverlayWindow(PointerSource& pointer) : pointer_(poin
   pollTimer_.setTimerType(Qt::PreciseTimer);
   connect(&pollTimer_, &QTimer::timeout, this, &CursorOverlayWindow::pollPointer);
   onTopTimer_.setInterval(stayOnTopMs);
-  connect(&onTopTimer_, &QTimer::timeout, this, [this] { window_manager::setAlwaysOnTop(this, true); });
+  connect(&onTopTimer_, &QTimer::timeout, this, &CursorOverlayWindow::stayOnTop);
 }
 
-void CursorOverlayWindow::startFollowing() { pollTimer_.start(); }
+void CursorOverlayWindow::startFollowing() {
+  motionReported_ = pointer_.watchMotion([this] { onPointerMotion(); });
+  pollTimer_.start();
+}
 
-void CursorOverlayWindow::startStayingOnTop() { onTopTimer_.start(); }
+void CursorOverlayWindow::startStayingOnTop() {
+  // Waking 20 times a second costs more than an idle overlay may: where the desktop reports
+  // restacking, the request is made once, 50 ms after the stacking changed.
+  stackingReported_ = pointer_.watchStacking(winId(), [this] {
+    if (!onTopTimer_.isActive()) onTopTimer_.start();
+  });
+  onTopTimer_.setSingleShot(stackingReported_);
+  if (stackingReported_) stayOnTop();
+  else onTopTimer_.start();
+}
+
+void CursorOverlayWindow::stayOnTop() {
+  ++onTopRequests_;
+  window_manager::setAlwaysOnTop(this, true);
+  // The toolkit's raise does not restack this override-redirect window on X11; ask directly.
+  pointer_.raiseWindow(winId());
+  // A warped pointer reports no motion: while the poll rests, this tick looks instead.
+  if (motionReported_ && !pollTimer_.isActive()) pollPointer();
+}
+
+void CursorOverlayWindow::onPointerMotion() {
+  idleTicks_ = 0;
+  if (pollTimer_.isActive()) return;
+  pollTimer_.start();
+  pollPointer();
+}
 
 void CursorOverlayWindow::pollPointer() {
   const std::optional<QPoint> position = pointer_.position();
   if (!position) return;  // leave the window where it is until the next tick
   const qreal ratio = window_manager::devicePixelRatio(this);
-  if (position == lastPointer_ && ratio == lastRatio_) return;
+  if (position == lastPointer_ && ratio == lastRatio_) {
+    // An idle desktop should cost nothing: rest until the pointer source reports motion.
+    if (motionReported_ && pollTimer_.isActive() && ++idleTicks_ >= idleTicksBeforeRest &&
+        !pointer_.motionPending())
+      pollTimer_.stop();
+    return;
+  }
+  idleTicks_ = 0;
+  if (motionReported_ && !pollTimer_.isActive()) pollTimer_.start();
   lastPointer_ = position;
   lastRatio_ = ratio;
   onMouseEvent(QPointF(*position));

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,28 @@ class PointerSource {
   virtual ~PointerSource() = default;
   // The pointer's position, or nothing when it cannot be read right now.
   virtual std::optional<QPoint> position() = 0;
+  // Asks to have `moved` called on the event loop soon after the pointer moves. False where
+  // the platform cannot tell: then the position has to be polled all the time.
+  virtual bool watchMotion(std::function<void()> moved) {
+    (void)moved;
+    return false;
+  }
+  // True when motion was reported since the last position() that has not reached `moved`
+  // (it arrived while the position was being read).
+  virtual bool motionPending() { return false; }
+  // The same watch over the desktop tells when a top-level window other than `ownWindow` is
+  // shown, moved or restacked, and so may now cover the overlay. False where the platform
+  // cannot tell: then staying on top has to be re-asserted all the time.
+  virtual bool watchStacking(unsigned long ownWindow, std::function<void()> changed) {
+    (void)ownWindow;
+    (void)changed;
+    return false;
+  }
+  // Puts a top-level window above all others at once; false where this cannot be done here.
+  virtual bool raiseWindow(unsigned long window) {
+    (void)window;
+    return false;
+  }
 };
 
 // Through the toolkit: works on every platform, but costs a round trip through Qt's own

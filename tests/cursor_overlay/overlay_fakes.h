@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records every send; can be told to fail them. Delivers messages to the installed handler.
@@ -66,15 +67,24 @@ class FakeInputHook final : public InputHook {
   std::vector<std::function<void(const MouseEvent&)>> mouseListeners;
 };
 
-// A pointer that is where the test puts it.
+// A pointer that is where the test puts it; it reports motion only when told to.
 class FakePointer final : public PointerSource {
  public:
   std::optional<QPoint> position() override {
     ++queries;
     return at;
   }
+  bool watchMotion(std::function<void()> m) override {
+    moved = std::move(m);
+    return reportsMotion;
+  }
+  bool motionPending() override { return std::exchange(pending, false); }
+
   std::optional<QPoint> at = QPoint(0, 0);
   int queries = 0;
+  bool reportsMotion = false;
+  bool pending = false;
+  std::function<void()> moved;
 };
 
 // Collects what is written to std::cout while it lives.

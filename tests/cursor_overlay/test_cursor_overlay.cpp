@@ -271,6 +271,36 @@ class TestCursorOverlay : public QObject {
     QCOMPARE(pointer.queries, 5);
   }
 
+  // Where the pointer reports motion, the poll rests after ten still ticks (not while motion
+  // is still pending) and the next motion moves the window at once and polls again.
+  void pollRestsUntilMotion() {
+    FakePointer pointer;
+    pointer.reportsMotion = true;
+    pointer.at = QPoint(300, 200);
+    CursorOverlayWindow window(pointer);
+    window.show();
+    window.startFollowing();
+    QVERIFY(window.isPolling());
+    window.pollPointer();
+    for (int i = 1; i < idleTicksBeforeRest; ++i) window.pollPointer();
+    QVERIFY(window.isPolling());
+    pointer.pending = true;
+    window.pollPointer();
+    QVERIFY(window.isPolling());
+    window.pollPointer();
+    QVERIFY(!window.isPolling());
+    pointer.at = QPoint(320, 200);
+    pointer.moved();
+    QVERIFY(window.isPolling());
+    QCOMPARE(window.pos(), QPoint(256, 136));
+    // Without motion reports the poll never rests.
+    FakePointer plain;
+    CursorOverlayWindow always(plain);
+    always.startFollowing();
+    for (int i = 0; i < 3 * idleTicksBeforeRest; ++i) always.pollPointer();
+    QVERIFY(always.isPolling());
+  }
+
   void startUp() {
     OverlayFixture f;
     f.start();

@@ -88,11 +88,40 @@ class TestCursorOverlayX11 : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(window.pos(), expected, 2000);
       QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), expected, 2000);
     }
-    // Still pointer: polls keep running but change nothing.
-    QTest::qWait(200);
+    // With the pointer still the poll comes to rest, having moved the window once per move;
+    // the next motion wakes it.
+    QTRY_VERIFY(!window.isPolling());
     QCOMPARE(window.frameChanges(), moves + int(path.size()));
+    movePointer(640, 480);
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(576, 416), 2000);
     // Moving the window never redraws its content.
     QCOMPARE(content->paintCount(), paints);
+  }
+
+  // Windows that appear or raise themselves over the overlay are put back beneath it.
+  void staysOnTop() {
+    FakeMessenger messenger;
+    FakeInputHook hook;
+    FakeTimerSource timers;
+    X11PointerSource pointer;
+    Observable<CacheState> cacheState;
+    movePointer(700, 500);
+    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
+    CursorOverlayWindow& window = *session->window;
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(636, 436), 3000);
+    QTRY_COMPARE(x_.topmostViewable(), window.winId());
+
+    ClickTarget cover;
+    cover.setGeometry(600, 400, 300, 300);
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_COMPARE_WITH_TIMEOUT(x_.topmostViewable(), window.winId(), 1000);
+    for (int i = 0; i < 3; ++i) {
+      const int before = window.onTopRequests();
+      x_.raise(cover.winId());  // as a window that raises itself does
+      QTRY_VERIFY_WITH_TIMEOUT(window.onTopRequests() > before, 1000);
+      QTRY_COMPARE_WITH_TIMEOUT(x_.topmostViewable(), window.winId(), 1000);
+    }
   }
 
   // The ring lies under the pointer (the overlay is held at a fixed spot for this), yet the

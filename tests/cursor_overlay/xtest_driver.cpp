@@ -33,3 +33,23 @@ QPoint XTestDriver::serverPosition(unsigned long window) {
   XTranslateCoordinates(dpy(display_), window, DefaultRootWindow(dpy(display_)), 0, 0, &x, &y, &child);
   return {x, y};
 }
+
+unsigned long XTestDriver::topmostViewable() {
+  Display* d = dpy(display_);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  unsigned long top = 0;
+  for (unsigned int i = count; i-- > 0 && !top;) {  // children run from bottom to top
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.c_class == InputOutput)
+      top = children[i];
+  }
+  if (children) XFree(children);
+  return top;
+}
+
+void XTestDriver::raise(unsigned long window) {
+  XRaiseWindow(dpy(display_), window);
+  XFlush(dpy(display_));
+}

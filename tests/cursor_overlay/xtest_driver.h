@@ -18,6 +18,9 @@ class XTestDriver {
   void click(int button = 1);
   // The window's top-left corner in root coordinates, as the server has it.
   QPoint serverPosition(unsigned long window);
+  void raise(unsigned long window);
+  // The top-level window shown above all others.
+  unsigned long topmostViewable();
 
  private:
   void* display_ = nullptr;

@@ -1,8 +1,10 @@
 #include "platform/x11/pointer.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 X11PointerSource::X11PointerSource(const QString& displayName) {
   const QByteArray name = displayName.toLocal8Bit();
@@ -11,7 +13,88 @@ X11PointerSource::X11PointerSource(const QString& displayName) {
 }
 
 X11PointerSource::~X11PointerSource() {
+  notifier_.reset();
   if (display_) XCloseDisplay(display_);
+}
+
+bool X11PointerSource::watchMotion(std::function<void()> moved) {
+  if (!display_) return false;
+  int event = 0, error = 0;
+  if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error)) return false;
+  int major = 2, minor = 0;
+  if (XIQueryVersion(display_, &major, &minor) != Success) return false;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawMotion);
+  XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+  if (XISelectEvents(display_, root_, &mask, 1) != Success) return false;
+  XFlush(display_);
+  moved_ = std::move(moved);
+  listen();
+  return true;
+}
+
+bool X11PointerSource::watchStacking(unsigned long ownWindow, std::function<void()> changed) {
+  if (!display_) return false;
+  ownWindow_ = ownWindow;
+  stackingChanged_ = std::move(changed);
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+  XFlush(display_);
+  listen();
+  return true;
+}
+
+bool X11PointerSource::raiseWindow(unsigned long window) {
+  if (!display_) return false;
+  XRaiseWindow(display_, window);
+  XFlush(display_);
+  return true;
+}
+
+void X11PointerSource::listen() {
+  if (notifier_) return;
+  notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { onReadable(); });
+}
+
+bool X11PointerSource::takeQueuedMotion() {
+  bool motion = false;
+  bool stacking = false;
+  // Only what is already read: the socket notifier reports the rest.
+  while (XEventsQueued(display_, QueuedAlready) > 0) {
+    XEvent e;
+    XNextEvent(display_, &e);
+    switch (e.type) {
+      case GenericEvent:
+        motion |= e.xcookie.extension == xiOpcode_ && e.xcookie.evtype == XI_RawMotion;
+        break;
+      case MapNotify:
+        stacking |= e.xmap.window != ownWindow_;
+        break;
+      case ConfigureNotify:
+        stacking |= e.xconfigure.window != ownWindow_;
+        break;
+      case CirculateNotify:
+        stacking |= e.xcirculate.window != ownWindow_;
+        break;
+      default:
+        break;
+    }
+  }
+  if (stacking && stackingChanged_) stackingChanged_();
+  return motion;
+}
+
+void X11PointerSource::onReadable() {
+  XEventsQueued(display_, QueuedAfterReading);
+  const bool motion = takeQueuedMotion() || pendingMotion_;
+  pendingMotion_ = false;
+  if (motion && moved_) moved_();
+}
+
+bool X11PointerSource::motionPending() {
+  const bool pending = pendingMotion_;
+  pendingMotion_ = false;
+  return pending;
 }
 
 std::optional<QPoint> X11PointerSource::position() {
@@ -20,7 +103,11 @@ std::optional<QPoint> X11PointerSource::position() {
   int rootX = 0, rootY = 0, winX = 0, winY = 0;
   unsigned int mask = 0;
   // False when the pointer is on another screen of a multi-screen display: no position here.
-  if (!XQueryPointer(display_, root_, &root, &child, &rootX, &rootY, &winX, &winY, &mask)) return std::nullopt;
+  const bool onScreen = XQueryPointer(display_, root_, &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+  // Reading the reply may have pulled motion events off the socket, where the notifier cannot
+  // see them.
+  if (notifier_ && takeQueuedMotion()) pendingMotion_ = true;
+  if (!onScreen) return std::nullopt;
   return QPoint(rootX, rootY);
 }
 

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QSocketNotifier;
 typedef struct _XDisplay Display;
 
 class X11PointerSource final : public PointerSource {
@@ -18,8 +21,26 @@ class X11PointerSource final : public PointerSource {
 
   bool isOpen() const { return display_ != nullptr; }
   std::optional<QPoint> position() override;
+  // Through XInput 2 raw motion, which every pointer device reports (XTEST included) but a
+  // warp of the pointer does not.
+  bool watchMotion(std::function<void()> moved) override;
+  bool motionPending() override;
+  // Through structure events of the root window.
+  bool watchStacking(unsigned long ownWindow, std::function<void()> changed) override;
+  bool raiseWindow(unsigned long window) override;
 
  private:
+  // Takes the events already read from the connection: notes motion, reports stacking.
+  bool takeQueuedMotion();
+  void onReadable();
+  void listen();
+
   Display* display_ = nullptr;
   unsigned long root_ = 0;
+  int xiOpcode_ = -1;
+  bool pendingMotion_ = false;
+  std::function<void()> moved_;
+  std::function<void()> stackingChanged_;
+  unsigned long ownWindow_ = 0;
+  std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -1,0 +1,176 @@
+// Measures the cursor overlay window as it runs: CPU with the pointer still and while it moves
+// without pause, and the time from a pointer move to the window's arrival around it.
+//
+//   bench_cursor_overlay [--seconds N]   drives a copy of itself started with --overlay
+//
+// Needs an X server with a compositor (bench/cursor/run.sh starts both).
+
+#include "app/mouse_overlay_app.h"
+#include "core/timer_source.h"
+#include "cursor_overlay/cursor_overlay_window.h"
+#include "cursor_overlay/mouse_cursor_overlay.h"
+#include "platform/input_hook.h"
+#include "platform/multi_window.h"
+#include "platform/pointer.h"
+#include "x11_probe.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <numbers>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Window 1 alone: every send succeeds at once, as if windows 0 and 2 answered.
+class QuietMessenger final : public WindowMessenger {
+ public:
+  int windowId() const override { return mouseOverlayWindowId; }
+  void setMethodHandler(MessageHandler) override {}
+  QCoro::Task<> invokeMethod(int, std::string, Json) override { co_return; }
+  QCoro::Task<std::vector<int>> getAllSubWindowIds() override { co_return std::vector<int>{}; }
+  void exitApplication() override { QCoreApplication::exit(0); }
+};
+
+int runOverlay(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QuietMessenger messenger;
+  auto hook = createInputHook();
+  QtTimerSource timers;
+  auto pointer = createPointerSource();
+  Observable<CacheState> cacheState;
+  auto session = QCoro::waitFor(runMouseOverlayApp(messenger, *hook, timers, *pointer, cacheState));
+  std::cout << "window " << session->window->winId() << std::endl;
+  // "stats" on standard input prints what the window did so far.
+  QSocketNotifier input(0, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) {
+      QCoreApplication::exit(0);
+      return;
+    }
+    std::cout << "stats frames " << session->window->frameChanges() << " paints "
+              << session->root->content()->paintCount() << std::endl;
+  });
+  return app.exec();
+}
+
+// CPU time of every thread of a process so far, in nanoseconds.
+long long cpuNanoseconds(qint64 pid) {
+  long long total = 0;
+  const QDir tasks(QString("/proc/%1/task").arg(pid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(tasks.filePath(task) + "/schedstat");
+    if (f.open(QIODevice::ReadOnly)) total += f.readAll().split(' ').value(0).toLongLong();
+  }
+  return total;
+}
+
+double percentOfCore(long long cpuNs, std::chrono::steady_clock::duration wall) {
+  return 100.0 * double(cpuNs) / double(std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count());
+}
+
+QByteArray readLine(QProcess& process, const QByteArray& prefix) {
+  while (process.waitForReadyRead(5000) || process.canReadLine()) {
+    while (process.canReadLine()) {
+      const QByteArray line = process.readLine().trimmed();
+      if (line.startsWith(prefix)) return line;
+    }
+  }
+  return {};
+}
+
+int runDriver(int argc, char** argv, int seconds) {
+  QCoreApplication app(argc, argv);
+  X11Probe x;
+  if (!x.isReady()) {
+    std::cerr << "no X server with XTEST" << std::endl;
+    return 1;
+  }
+  x.movePointer(960, 540);
+  QProcess overlay;
+  overlay.setProcessChannelMode(QProcess::SeparateChannels);
+  overlay.start(QCoreApplication::applicationFilePath(), {"--overlay"});
+  const QByteArray windowLine = readLine(overlay, "window ");
+  if (windowLine.isEmpty()) {
+    std::cerr << "overlay did not start" << std::endl;
+    return 1;
+  }
+  const unsigned long window = windowLine.mid(7).toULong();
+  const qint64 pid = overlay.processId();
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // let start-up settle
+  using clock = std::chrono::steady_clock;
+
+  // Pointer still.
+  long long cpu0 = cpuNanoseconds(pid);
+  auto t0 = clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const double still = percentOfCore(cpuNanoseconds(pid) - cpu0, clock::now() - t0);
+  std::printf("pointer still  %2d s: %.3f %% of one core\n", seconds, still);
+
+  // Pointer moving without pause: a new position every 8 ms (a 125 Hz mouse), round a circle.
+  cpu0 = cpuNanoseconds(pid);
+  t0 = clock::now();
+  int steps = 0;
+  while (clock::now() - t0 < std::chrono::seconds(seconds)) {
+    const double a = steps * 0.02;
+    x.movePointer(960 + int(300 * std::cos(a)), 540 + int(300 * std::sin(a)));
+    ++steps;
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(8 * steps));
+  }
+  const double moving = percentOfCore(cpuNanoseconds(pid) - cpu0, clock::now() - t0);
+  std::printf("pointer moving %2d s: %.3f %% of one core (%d moves)\n", seconds, moving, steps);
+
+  // Lag: jump the pointer, time until the server reports the window centred on it.
+  x.watchWindow(window);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pause(20, 40);
+  std::vector<double> lags;
+  int missed = 0;
+  for (int i = 0; i < 300; ++i) {
+    x.drain();
+    const QPoint at(i % 2 ? 700 : 1200, i % 2 ? 400 : 700);
+    x.movePointer(at.x(), at.y());
+    const long long us = x.waitForWindowAt(at - QPoint(64, 64), 500);
+    if (us < 0) ++missed;
+    else lags.push_back(us / 1000.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+  }
+  std::sort(lags.begin(), lags.end());
+  if (!lags.empty()) {
+    double sum = 0;
+    for (double l : lags) sum += l;
+    std::printf("pointer-to-window lag over %zu jumps: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms, missed %d\n",
+                lags.size(), sum / double(lags.size()), lags[lags.size() / 2], lags[lags.size() * 95 / 100],
+                lags.back(), missed);
+  }
+
+  overlay.write("stats\n");
+  const QByteArray stats = readLine(overlay, "stats ");
+  std::printf("overlay %s\n", stats.constData());
+  overlay.closeWriteChannel();
+  if (!overlay.waitForFinished(3000)) overlay.kill();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 30;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--overlay") return runOverlay(argc, argv);
+    if (std::string(argv[i]) == "--seconds" && i + 1 < argc) seconds = std::atoi(argv[++i]);
+  }
+  return runDriver(argc, argv, seconds);
+}
