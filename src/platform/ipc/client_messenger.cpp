@@ -1,6 +1,7 @@
 #include "platform/ipc/client_messenger.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,9 +74,11 @@ QCoro::Task<std::vector<int>> ClientMessenger::getAllSubWindowIds() {
 }
 
 void ClientMessenger::exitApplication() {
+  // The host ends every window, this one included, by closing the connections; a host that
+  // does not answer in time is not waited for.
   send({{"type", "exit"}});
-  socket_.waitForBytesWritten(1000);
-  endProcess();
+  socket_.flush();
+  QTimer::singleShot(2000, this, [] { endProcess(); });
 }
 
 void ClientMessenger::onFrame(const Json& message) {

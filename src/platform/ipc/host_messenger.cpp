@@ -56,8 +56,7 @@ QCoro::Task<int> HostMessenger::createWindow(std::string json) {
   if (!server_.isListening() && !listen()) throw MessageError("the window host is not listening");
   const int id = nextId_++;
   auto* process = new QProcess(this);
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
-  process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  process->setProcessChannelMode(forwardChildOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TAPPORA_HOST_SOCKET", socketPath());
   env.insert("TAPPORA_HOST_TOKEN", QString::fromLatin1(token_));
@@ -74,6 +73,8 @@ QCoro::Task<int> HostMessenger::createWindow(std::string json) {
   children_.push_back(std::move(c));
 
   connect(process, &QProcess::finished, this, [this, id](int code, QProcess::ExitStatus) {
+    // Read what the window said last (such as "exit") before treating it as gone.
+    if (Child* c = child(id); c && c->socket) drain(c->socket);
     childGone(id, "window " + std::to_string(id) + " ended with code " + std::to_string(code));
   });
   connect(process, &QProcess::errorOccurred, this, [this, id](QProcess::ProcessError e) {
@@ -109,7 +110,12 @@ QCoro::Task<std::vector<int>> HostMessenger::getAllSubWindowIds() {
 void HostMessenger::exitApplication() {
   endChildren();
   std::cout.flush();
-  QCoreApplication::exit(0);
+  if (onExit) onExit();
+}
+
+QProcess* HostMessenger::childProcess(int id) {
+  Child* c = child(id);
+  return c ? c->process : nullptr;
 }
 
 void HostMessenger::endChildren() {
@@ -127,20 +133,9 @@ void HostMessenger::endChildren() {
 void HostMessenger::onNewConnection() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     readers_[socket];
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      auto it = readers_.find(socket);
-      if (it == readers_.end()) return;
-      it->second.feed(socket->readAll());
-      while (true) {
-        auto rit = readers_.find(socket);  // a frame may have dropped this connection
-        if (rit == readers_.end()) return;
-        auto message = rit->second.next();
-        for (const auto& error : rit->second.takeErrors()) console("Window host rejected a message: " + error);
-        if (!message) break;
-        onFrame(socket, *message);
-      }
-    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { drain(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+      drain(socket);  // a window's last words (such as "exit") arrive just before it goes
       readers_.erase(socket);
       if (Child* c = childOf(socket)) {
         c->socket = nullptr;
@@ -156,6 +151,20 @@ void HostMessenger::onNewConnection() {
         socket->abort();
       }
     });
+  }
+}
+
+void HostMessenger::drain(QLocalSocket* socket) {
+  auto it = readers_.find(socket);
+  if (it == readers_.end()) return;
+  it->second.feed(socket->readAll());
+  while (true) {
+    auto rit = readers_.find(socket);  // a frame may have dropped this connection
+    if (rit == readers_.end()) return;
+    auto message = rit->second.next();
+    for (const auto& error : rit->second.takeErrors()) console("Window host rejected a message: " + error);
+    if (!message) return;
+    onFrame(socket, *message);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ipc/frame.h"
 #include "platform/ipc/messenger_core.h"
 
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -17,6 +18,12 @@ class HostMessenger final : public QObject, public MessengerCore {
   // `executable` is started for every sub-window (normally this program itself).
   explicit HostMessenger(QString executable, QObject* parent = nullptr);
   ~HostMessenger() override;
+
+  // What ends this process once the sub-windows are gone (tests replace it).
+  std::function<void()> onExit = [] { QCoreApplication::exit(0); };
+  // Sub-windows write to our terminal; tests read their output instead.
+  bool forwardChildOutput = true;
+  QProcess* childProcess(int id);
 
   // Opens the private socket; false (with a console line) when it cannot listen.
   bool listen();
@@ -47,6 +54,7 @@ class HostMessenger final : public QObject, public MessengerCore {
   };
 
   void onNewConnection();
+  void drain(QLocalSocket* socket);
   void onFrame(QLocalSocket* socket, const Json& message);
   void authenticate(QLocalSocket* socket, const Json& message);
   void sendToChild(Child& child, const Json& message);
