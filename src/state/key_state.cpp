@@ -8,9 +8,7 @@
 
 bool isModifierKey(KeyCode key) { return std::ranges::find(modifierKeys, key) != modifierKeys.end(); }
 
-bool isFadingModifierKey(KeyCode key) {
-  return std::ranges::find(fadingModifierKeys, key) != fadingModifierKeys.end();
-}
+bool isFadingModifierKey(KeyCode key) { return std::ranges::find(fadingModifierKeys, key) != fadingModifierKeys.end(); }
 
 std::string formatPressTime(std::chrono::system_clock::time_point time) {
   using namespace std::chrono;
@@ -21,9 +19,8 @@ std::string formatPressTime(std::chrono::system_clock::time_point time) {
   std::tm local{};
   localtime_r(&t, &local);
   char text[40];
-  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900,
-                        local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                        static_cast<int>(fraction / 1000));
+  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(fraction / 1000));
   if (fraction % 1000 != 0)
     n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%03d", static_cast<int>(fraction % 1000));
   return std::string(text, static_cast<std::size_t>(n));

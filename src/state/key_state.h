@@ -33,16 +33,16 @@ struct KeyState {
 // How long a released key stays on show.
 inline constexpr std::chrono::milliseconds releaseDelay{500};
 
-inline constexpr std::array<KeyCode, 12> modifierKeys = {
-    KeyCode::Shift,   KeyCode::ShiftLeft,   KeyCode::ShiftRight,   KeyCode::Alt,
-    KeyCode::AltLeft, KeyCode::AltRight,    KeyCode::Control,      KeyCode::ControlLeft,
-    KeyCode::ControlRight, KeyCode::Meta,   KeyCode::MetaLeft,     KeyCode::MetaRight};
+inline constexpr std::array<KeyCode, 12> modifierKeys = {KeyCode::Shift,   KeyCode::ShiftLeft,   KeyCode::ShiftRight,
+                                                         KeyCode::Alt,     KeyCode::AltLeft,     KeyCode::AltRight,
+                                                         KeyCode::Control, KeyCode::ControlLeft, KeyCode::ControlRight,
+                                                         KeyCode::Meta,    KeyCode::MetaLeft,    KeyCode::MetaRight};
 
 // Released modifiers that a new modifier press removes at once (side-less Meta is not one).
 inline constexpr std::array<KeyCode, 11> fadingModifierKeys = {
-    KeyCode::Control,   KeyCode::Shift,      KeyCode::Alt,       KeyCode::ControlLeft,
+    KeyCode::Control,      KeyCode::Shift,     KeyCode::Alt,        KeyCode::ControlLeft,
     KeyCode::ControlRight, KeyCode::ShiftLeft, KeyCode::ShiftRight, KeyCode::AltLeft,
-    KeyCode::AltRight,  KeyCode::MetaRight,  KeyCode::MetaLeft};
+    KeyCode::AltRight,     KeyCode::MetaRight, KeyCode::MetaLeft};
 
 bool isModifierKey(KeyCode key);
 bool isFadingModifierKey(KeyCode key);

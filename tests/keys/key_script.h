@@ -22,12 +22,12 @@ struct KeyOverlayFixture {
   KeyState state;
   std::vector<std::string> log;  // placement, sound and notification steps in the order they ran
   int notifications = 0;
-  KeyListenerContext context{timers, cacheState, [this] { log.push_back("placement"); },
-                             [this](KeyCode k) {
-                               log.push_back("sound " + std::string(keyCodeName(k)) +
-                                             (state.keySignal.value().contains(k) ? " (shown)" : ""));
-                             },
-                             messenger};
+  KeyListenerContext context{
+      timers, cacheState, [this] { log.push_back("placement"); },
+      [this](KeyCode k) {
+        log.push_back("sound " + std::string(keyCodeName(k)) + (state.keySignal.value().contains(k) ? " (shown)" : ""));
+      },
+      messenger};
 
   KeyOverlayFixture() {
     state.keySignal.watch(nullptr, [this] {

@@ -38,20 +38,20 @@ class TestHotkey : public QObject {
     QTest::newRow("left side N") << ctrlShiftAlt + "+KeyN" << true << true << cursor;
     QTest::newRow("right side K") << "+ControlRight +ShiftLeft +AltRight +KeyK" << true << true << keystroke;
     QTest::newRow("side-less modifiers") << "+Control +Shift +Alt +KeyK" << true << true << keystroke;
-    QTest::newRow("both sides of control") << "+ControlLeft +ControlRight +ShiftRight +AltLeft +KeyN" << true << true
-                                           << cursor;
-    QTest::newRow("modifiers pressed in another order") << "+AltLeft +ShiftLeft +ControlLeft +KeyN" << true << true
-                                                        << cursor;
+    QTest::newRow("both sides of control")
+        << "+ControlLeft +ControlRight +ShiftRight +AltLeft +KeyN" << true << true << cursor;
+    QTest::newRow("modifiers pressed in another order")
+        << "+AltLeft +ShiftLeft +ControlLeft +KeyN" << true << true << cursor;
     QTest::newRow("held N repeats: one message") << ctrlShiftAlt + "+KeyN +KeyN +KeyN" << true << true << cursor;
-    QTest::newRow("pressed again after release: again") << ctrlShiftAlt + "+KeyN -KeyN 100 +KeyN" << true << true
-                                                        << QStringList{"hotkey_cursor", "hotkey_cursor"};
+    QTest::newRow("pressed again after release: again")
+        << ctrlShiftAlt + "+KeyN -KeyN 100 +KeyN" << true << true << QStringList{"hotkey_cursor", "hotkey_cursor"};
     QTest::newRow("left Meta blocks") << ctrlShiftAlt + "+MetaLeft +KeyN" << true << true << nothing;
     QTest::newRow("side-less Meta blocks") << ctrlShiftAlt + "+Meta +KeyK" << true << true << nothing;
     QTest::newRow("no Alt") << "+ControlLeft +ShiftLeft +KeyN" << true << true << nothing;
     QTest::newRow("no Control") << "+ShiftLeft +AltLeft +KeyN" << true << true << nothing;
     QTest::newRow("another key held") << ctrlShiftAlt + "+KeyA +KeyN" << true << true << nothing;
-    QTest::newRow("another key released just before") << ctrlShiftAlt + "+KeyA -KeyA 100 +KeyN" << true << true
-                                                       << cursor;
+    QTest::newRow("another key released just before")
+        << ctrlShiftAlt + "+KeyA -KeyA 100 +KeyN" << true << true << cursor;
     QTest::newRow("fading Alt does not count") << ctrlShiftAlt + "-AltLeft 200 +KeyN" << true << true << nothing;
     QTest::newRow("other letter") << ctrlShiftAlt + "+KeyM" << true << true << nothing;
     QTest::newRow("cursor shortcut disabled") << ctrlShiftAlt + "+KeyN" << false << true << nothing;

@@ -19,8 +19,7 @@ class TestKeyState : public QObject {
  private slots:
   void lifecycle_data() {
     QTest::addColumn<QString>("script");
-    QTest::newRow("released key stays for the release delay")
-        << "+KeyA =KeyA -KeyA 499 =KeyA !1 1 = !2";
+    QTest::newRow("released key stays for the release delay") << "+KeyA =KeyA -KeyA 499 =KeyA !1 1 = !2";
     QTest::newRow("press again within the delay restarts the wait at the next release")
         << "+KeyA -KeyA 300 +KeyA 300 =KeyA -KeyA 499 =KeyA 1 =";
     QTest::newRow("each key leaves 500 ms after its own release")
@@ -38,8 +37,7 @@ class TestKeyState : public QObject {
     QTest::newRow("dropped modifier's timer later finds nothing")
         << "+ShiftLeft -ShiftLeft 200 +ControlLeft !2 300 =ControlLeft !3";
     QTest::newRow("key-up without key-down removes nothing") << "+KeyB -KeyA 500 =KeyB !2";
-    QTest::newRow("held key stays after two releases and a new press")
-        << "+KeyA -KeyA 100 -KeyA 100 +KeyA 2000 =KeyA";
+    QTest::newRow("held key stays after two releases and a new press") << "+KeyA -KeyA 100 -KeyA 100 +KeyA 2000 =KeyA";
     QTest::newRow("second release restarts the delay") << "+KeyA -KeyA 300 -KeyA 499 =KeyA 1 =";
     QTest::newRow("held key stays indefinitely") << "+KeyA 600000 =KeyA";
   }
@@ -109,10 +107,10 @@ class TestKeyState : public QObject {
 
   void pressTimeTextSortsLikeTime() {
     const auto base = utc(2024, 5, 1, 4, 29, 59, 0);  // 09:59:59 local: the hour turns two digits
-    const std::vector<microseconds> offsets{
-        microseconds{0},      microseconds{1},      microseconds{999},     microseconds{1000},
-        microseconds{1001},   microseconds{9999},   microseconds{10000},   microseconds{999999},
-        microseconds{1000000}, microseconds{1000001}, microseconds{3600000000}, microseconds{86400000000}};
+    const std::vector<microseconds> offsets{microseconds{0},       microseconds{1},          microseconds{999},
+                                            microseconds{1000},    microseconds{1001},       microseconds{9999},
+                                            microseconds{10000},   microseconds{999999},     microseconds{1000000},
+                                            microseconds{1000001}, microseconds{3600000000}, microseconds{86400000000}};
     std::vector<std::string> texts;
     for (auto o : offsets) texts.push_back(formatPressTime(base + o));
     for (std::size_t i = 1; i < texts.size(); ++i) QVERIFY2(texts[i - 1] < texts[i], texts[i].c_str());

@@ -363,6 +363,4 @@ class X11InputHook final : public InputHook {
 
 }  // namespace
 
-std::unique_ptr<InputHook> createX11InputHook(TimerSource* timers) {
-  return std::make_unique<X11InputHook>(timers);
-}
+std::unique_ptr<InputHook> createX11InputHook(TimerSource* timers) { return std::make_unique<X11InputHook>(timers); }
