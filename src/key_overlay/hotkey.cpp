@@ -1,5 +1,6 @@
 #include "key_overlay/hotkey.h"
 
+#include "core/async.h"
 #include "platform/multi_window.h"
 #include "state/key_state.h"
 
@@ -10,13 +11,9 @@
 
 namespace {
 
-// Sends without holding up the key handling; nobody awaits the result, so a failure ends here.
-QCoro::Task<> sendToSettings(WindowMessenger& sender, std::string method) {
-  try {
-    co_await sender.invokeMethod(settingsWindowId, std::move(method));
-  } catch (const MessageError& error) {
-    std::cerr << "Failed to send " << method << ": " << error.what() << std::endl;
-  }
+// Sends without holding up the key handling; a failed send ends as a console line.
+void sendToSettings(WindowMessenger& sender, const std::string& method) {
+  fireAndForget(sender.invokeMethod(settingsWindowId, method), "Sending " + method + " failed");
 }
 
 // Removes every key of `group` from `held`; false when none of them was there.

@@ -90,10 +90,11 @@ class TestHotkey : public QObject {
     KeyOverlayFixture f;
     f.messenger.failSends();
     StreamCapture out(std::cout);
-    StreamCapture err(std::cerr);
     QCOMPARE(f.run(ctrlShiftAlt + "+KeyN =ControlLeft,ShiftLeft,AltLeft,KeyN"), QString());
-    QCOMPARE(out.text(), std::string("trigger hotkey cursor\n"));
-    QVERIFY(err.text().find("hotkey_cursor") != std::string::npos);
+    const QStringList lines = QString::fromStdString(out.text()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QString("trigger hotkey cursor"));
+    QVERIFY2(lines[1].contains("hotkey_cursor") && lines[1].contains("failed"), qPrintable(lines[1]));
     QCOMPARE(f.log.back(), std::string("notify"));
     QCOMPARE(f.log[f.log.size() - 2], std::string("sound KeyN"));
   }
