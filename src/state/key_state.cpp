@@ -41,9 +41,8 @@ void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEv
   if (context.startPlacement) context.startPlacement();
 
   if (event.type == KeyEvent::Type::up) {
-    // A second release of a key without a press between them would
-    // leave the first timer running, and it would take the key off the band while it is pressed
-    // and held again: the newer timer takes over, the older one is cancelled.
+    // A key released twice without a press in between keeps only its newest timer: an older one
+    // left running would take the key off the band while it is pressed and held again.
     if (auto it = state.keyTimers.find(key); it != state.keyTimers.end() && it->second) it->second->cancel();
     state.keyTimers[key] = context.timers.singleShot(releaseDelay, [&state, key] { release(state, key); });
     return;
