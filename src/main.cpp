@@ -43,16 +43,14 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   window.setAttribute(Qt::WA_DontShowOnScreen, launch.role == WindowRole::none);
   controller.attach(&window);
   SilentSounds sounds;
-  KeyOverlayMessages keyMessages({messenger, controller, cacheState, sounds, {}});
+  QtTimerSource timers;
+  std::unique_ptr<InputHook> hook = createInputHook();
+  std::unique_ptr<KeyOverlayApp> keyOverlay;
 
   switch (launch.role) {
     case WindowRole::keyOverlay:
-      messenger.setMethodHandler([&](std::string m, Json a, int from) {
-        return keyMessages._multiWindowHandler(std::move(m), std::move(a), from);
-      });
-      controller.hide();
-      controller.setTitle("Tappora overlay");
-      fireAndForget(messenger.invokeMethod(settingsWindowId, "trigger_sync_settings"), "Asking for the settings failed");
+      keyOverlay = std::make_unique<KeyOverlayApp>(KeyOverlayDeps{messenger, controller, *hook, timers, sounds, cacheState});
+      fireAndForget(keyOverlay->runKeyOverlayApp(), "The keystroke overlay could not start");
       break;
     case WindowRole::mouseOverlay:
       messenger.setMethodHandler([&](std::string m, Json a, int from) -> QCoro::Task<> {
