@@ -4,7 +4,7 @@
 #include "app/launch_arguments.h"
 #include "app/settings_app.h"
 #include "platform/window_manager.h"
-#include "recording_messenger.h"
+#include "fake_messenger.h"
 #include "run_task.h"
 
 #include <QCoro/QCoroTask>
@@ -86,16 +86,16 @@ class TestApp : public QObject {
 
   void settingsWindowMessages() {
     QTemporaryDir dir;
-    RecordingMessenger messenger;
-    messenger.subWindows = {1, 2};
+    FakeMessenger messenger;
+    messenger.subWindowIds = {1, 2};
     WindowController controller(0);
     Observable<CacheState> cacheState{CacheState()};
     FakeLaunchAtLogin login;
     login.enabled = true;
     SettingsApp app({messenger, controller, cacheState, login, "/opt/tappora/tappora", dir.path()});
-    QVERIFY(!messenger.handler);
+    QVERIFY(!messenger.handler());
     QVERIFY(!runTask(app.runSettingsApp()).error);
-    QVERIFY(messenger.handler);
+    QVERIFY(messenger.handler());
     // The stored launch-at-login state mirrors the system's, and that write was broadcast.
     QCOMPARE(*app.store()->get("launch_at_startup"), Json(true));
     QCOMPARE(cacheState.value().launch_at_startup, true);
@@ -105,10 +105,10 @@ class TestApp : public QObject {
     QCOMPARE(controller.window()->minimumSize(), QSize(700, 600));
 
     auto send = [&](const char* method) {
-      QVERIFY(!runTask(messenger.handler(method, nullptr, 2)).error);
+      QVERIFY(!runTask(messenger.handler()(method, nullptr, 2)).error);
       QTest::qWait(20);  // let the broadcast that the write started run its course
     };
-    messenger.sent.clear();
+    messenger.invocations.clear();
     send("hotkey_cursor");
     QCOMPARE(cacheState.value().show_cursor, false);
     QCOMPARE(messenger.count("receive_sync_settings"), 3);  // one pass: windows 0, 1, 2
@@ -122,18 +122,18 @@ class TestApp : public QObject {
     send("disable_keys_overlay");
     QCOMPARE(cacheState.value().show_keystrokes, false);
 
-    messenger.sent.clear();
+    messenger.invocations.clear();
     send("trigger_sync_settings");
     QCOMPARE(messenger.count("receive_sync_settings"), 3);
     send("receive_sync_settings");  // its own broadcast comes back and is ignored
     send("no_such_message");
-    QCOMPARE(messenger.sent.size(), std::size_t{3});
+    QCOMPARE(messenger.invocations.size(), std::size_t{3});
 
     bool trayRemoved = false;
     app.removeTrayIcon = [&] { trayRemoved = true; };
     send("exit_app");
     QVERIFY(trayRemoved);
-    QCOMPARE(messenger.exitRequests, 1);
+    QCOMPARE(messenger.exitCount, 1);
   }
 
   void soundReloadDecision_data() {
@@ -163,7 +163,7 @@ class TestApp : public QObject {
   }
 
   void keyOverlayMessages() {
-    RecordingMessenger messenger(2);
+    FakeMessenger messenger(2);
     WindowController controller(2);
     QWidget window;
     controller.attach(&window);
@@ -195,7 +195,7 @@ class TestApp : public QObject {
     QCOMPARE(moves[0], QPointF(10.5, 20.0));
 
     send("exit_app", nullptr);
-    QCOMPARE(messenger.exitRequests, 1);
+    QCOMPARE(messenger.exitCount, 1);
   }
 
   void launchAtLoginEntry() {

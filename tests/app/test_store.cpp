@@ -1,6 +1,6 @@
 // The settings store: value types on disk, damaged files, wrong-typed values and the broadcast.
 
-#include "recording_messenger.h"
+#include "fake_messenger.h"
 #include "run_task.h"
 #include "settings_store.h"
 
@@ -86,53 +86,54 @@ class TestStore : public QObject {
 
   void broadcastAfterEveryWrite() {
     Observable<CacheState> cacheState{CacheState()};
-    RecordingMessenger messenger;
+    FakeMessenger messenger;
+    messenger.subWindowIds = {};
     QObject owner;
     int watcherRuns = 0;
     cacheState.watch(&owner, [&] { ++watcherRuns; });
     auto store = runTaskFor(Cache::init(cacheState, messenger, dir_.path()));
     QCOMPARE(watcherRuns, 1);  // the first read is announced even though nothing changed
-    QVERIFY(messenger.sent.empty());
+    QVERIFY(messenger.invocations.empty());
 
     // With no sub-windows a write sends exactly one message, to window 0 itself.
     QVERIFY(!runTask(store->put("show_cursor", false)).error);
-    QTRY_COMPARE(messenger.sent.size(), std::size_t{1});
-    QCOMPARE(messenger.sent[0].target, 0);
-    QCOMPARE(messenger.sent[0].method, std::string("receive_sync_settings"));
+    QTRY_COMPARE(messenger.invocations.size(), std::size_t{1});
+    QCOMPARE(messenger.invocations[0].target, 0);
+    QCOMPARE(messenger.invocations[0].method, std::string("receive_sync_settings"));
     QCOMPARE(cacheState.value().show_cursor, false);
 
     // An equal write still runs every watcher and reaches every window, in order.
-    messenger.subWindows = {1, 2};
-    messenger.sent.clear();
+    messenger.subWindowIds = {1, 2};
+    messenger.invocations.clear();
     const int before = watcherRuns;
     QVERIFY(!runTask(store->put("show_cursor", false)).error);
     QCOMPARE(watcherRuns, before + 1);
-    QTRY_COMPARE(messenger.sent.size(), std::size_t{3});
-    QCOMPARE(messenger.sent[1].target, 1);
-    QCOMPARE(messenger.sent[2].target, 2);
-    const auto doc = CacheState::fromJson(messenger.sent[2].arguments[0].get<std::string>());
+    QTRY_COMPARE(messenger.invocations.size(), std::size_t{3});
+    QCOMPARE(messenger.invocations[1].target, 1);
+    QCOMPARE(messenger.invocations[2].target, 2);
+    const auto doc = CacheState::fromJson(messenger.invocations[2].arguments[0].get<std::string>());
     QCOMPARE(doc.show_cursor, false);
 
     // A removed key reads as its default everywhere.
-    messenger.sent.clear();
+    messenger.invocations.clear();
     QVERIFY(!runTask(store->remove("show_cursor")).error);
     QCOMPARE(cacheState.value().show_cursor, true);
-    QTRY_COMPARE(messenger.sent.size(), std::size_t{3});
-    QCOMPARE(CacheState::fromJson(messenger.sent.back().arguments[0].get<std::string>()).show_cursor, true);
+    QTRY_COMPARE(messenger.invocations.size(), std::size_t{3});
+    QCOMPARE(CacheState::fromJson(messenger.invocations.back().arguments[0].get<std::string>()).show_cursor, true);
 
     // A failed send ends that pass: later windows are not sent to.
-    messenger.sent.clear();
+    messenger.invocations.clear();
     messenger.failingTargets = {1};
     QVERIFY(!runTask(store->put("sound_volume", 2.5)).error);
-    QTRY_COMPARE(messenger.sent.size(), std::size_t{2});
+    QTRY_COMPARE(messenger.invocations.size(), std::size_t{2});
     QTest::qWait(50);
-    QCOMPARE(messenger.sent.size(), std::size_t{2});
-    QCOMPARE(messenger.sent.back().target, 1);
+    QCOMPARE(messenger.invocations.size(), std::size_t{2});
+    QCOMPARE(messenger.invocations.back().target, 1);
   }
 
   void unknownDirectoryFails() {
     Observable<CacheState> cacheState{CacheState()};
-    RecordingMessenger messenger;
+    FakeMessenger messenger;
     QFile blocker(dir_.filePath("file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();

@@ -35,6 +35,11 @@ class FakeMessenger final : public WindowMessenger {
     failing_ = true;
     failingMethods_ = std::move(methods);
   }
+  // Sends to these windows fail.
+  std::set<int> failingTargets;
+  // How many sends of `method` were made.
+  int count(const std::string& method) const;
+  const MessageHandler& handler() const { return handler_; }
   // Names of the methods sent, in order.
   std::vector<std::string> methods() const;
   // Runs the installed handler as if a message came from `fromWindowId`; false without a handler.
