@@ -5,22 +5,12 @@
 //
 // Needs an X server with a compositor (bench/cursor/run.sh starts both).
 
-#include "app/mouse_overlay_app.h"
-#include "core/timer_source.h"
-#include "cursor_overlay/cursor_overlay_window.h"
-#include "cursor_overlay/mouse_cursor_overlay.h"
-#include "platform/input_hook.h"
-#include "platform/multi_window.h"
-#include "platform/pointer.h"
-#include "x11_probe.h"
-
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +20,15 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+#include "app/mouse_overlay_app.h"
+#include "core/timer_source.h"
+#include "cursor_overlay/cursor_overlay_window.h"
+#include "cursor_overlay/mouse_cursor_overlay.h"
+#include "platform/input_hook.h"
+#include "platform/multi_window.h"
+#include "platform/pointer.h"
+#include "x11_probe.h"
 
 namespace {
 
@@ -143,17 +142,20 @@ int runDriver(int argc, char** argv, int seconds) {
     const QPoint at(i % 2 ? 700 : 1200, i % 2 ? 400 : 700);
     x.movePointer(at.x(), at.y());
     const long long us = x.waitForWindowAt(at - QPoint(64, 64), 500);
-    if (us < 0) ++missed;
-    else lags.push_back(us / 1000.0);
+    if (us < 0)
+      ++missed;
+    else
+      lags.push_back(us / 1000.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
   }
   std::sort(lags.begin(), lags.end());
   if (!lags.empty()) {
     double sum = 0;
     for (double l : lags) sum += l;
-    std::printf("pointer-to-window lag over %zu jumps: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms, missed %d\n",
-                lags.size(), sum / double(lags.size()), lags[lags.size() / 2], lags[lags.size() * 95 / 100],
-                lags.back(), missed);
+    std::printf(
+        "pointer-to-window lag over %zu jumps: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms, missed %d\n",
+        lags.size(), sum / double(lags.size()), lags[lags.size() / 2], lags[lags.size() * 95 / 100], lags.back(),
+        missed);
   }
 
   overlay.write("stats\n");

@@ -1,5 +1,10 @@
 #include "app/mouse_overlay_app.h"
 
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "app/key_overlay_app.h"  // decodeSettingsArguments, shared by both overlays
+#include "core/async.h"
 #include "cursor_overlay/cursor_overlay_window.h"
 #include "cursor_overlay/mouse_cursor_overlay.h"
 #include "cursor_overlay/mouse_listener.h"
@@ -7,19 +12,7 @@
 #include "platform/multi_window.h"
 #include "platform/window_manager.h"
 
-#include <QVBoxLayout>
-
-#include <iostream>
-
 namespace {
-
-QCoro::Task<> askForSettings(WindowMessenger& messenger) {
-  try {
-    co_await messenger.invokeMethod(settingsWindowId, "trigger_sync_settings");
-  } catch (const std::exception& e) {
-    std::cout << "trigger_sync_settings not delivered: " << e.what() << std::endl;
-  }
-}
 
 // The window's state once it is ready to be shown. The window stays out of screen captures
 // until the first settings document says otherwise.
@@ -53,34 +46,28 @@ MouseOverlayApp::MouseOverlayApp(MouseOverlaySession& session, QWidget* parent)
 
   window_manager::setIgnoreMouseEvents(session.window.get(), true);
   session.window->setPreventClose(true);
-  askForSettings(session.messenger);  // not awaited
+  fireAndForget(session.messenger.invokeMethod(settingsWindowId, "trigger_sync_settings"),
+                "trigger_sync_settings not delivered");
 }
 
-QCoro::Task<> MouseOverlayApp::_multiWindowHandler(MouseOverlaySession& session, std::string method,
-                                                   Json arguments) {
+QCoro::Task<> MouseOverlayApp::_multiWindowHandler(MouseOverlaySession& session, std::string method, Json arguments) {
   if (method == "exit_app") {
     session.window->closeForExit();
     session.messenger.exitApplication();
     co_return;
   }
   if (method == "receive_sync_settings") {
-    CacheState next;
-    try {
-      if (!arguments.is_array() || arguments.empty() || !arguments[0].is_string())
-        throw JsonTypeError("expected a list holding one settings document");
-      next = CacheState::fromJson(arguments[0].get<std::string>());
-    } catch (const std::exception& e) {
-      std::cout << "receive_sync_settings ignored: " << e.what() << std::endl;
-      co_return;
-    }
-    session.cacheState.set(next, true);
-    window_manager::setExcludedFromCapture(session.window.get(), !next.windows_enable_screenshot);
+    std::optional<CacheState> next = decodeSettingsArguments(arguments, session.messenger.windowId());
+    if (!next) co_return;  // reported on the console; the settings stay as they were
+    const bool capture = next->windows_enable_screenshot;
+    session.cacheState.set(std::move(*next), true);
+    window_manager::setExcludedFromCapture(session.window.get(), !capture);
   }
 }
 
 QCoro::Task<std::unique_ptr<MouseOverlaySession>> runMouseOverlayApp(WindowMessenger& messenger, InputHook& hook,
-                                                                      TimerSource& timers, PointerSource& pointer,
-                                                                      Observable<CacheState>& cacheState) {
+                                                                     TimerSource& timers, PointerSource& pointer,
+                                                                     Observable<CacheState>& cacheState) {
   auto session = std::make_unique<MouseOverlaySession>(messenger, hook, timers, pointer, cacheState);
   MouseOverlaySession* s = session.get();
   CursorOverlayWindow& window = *s->window;

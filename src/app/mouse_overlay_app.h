@@ -1,15 +1,14 @@
 #pragma once
 // Window 1: the cursor highlight overlay. Start-up, the root of its UI, and its message handler.
 
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <memory>
+#include <string>
+
 #include "cache.h"
 #include "core/json.h"
 #include "core/observable.h"
-
-#include <QCoro/QCoroTask>
-#include <QWidget>
-
-#include <memory>
-#include <string>
 
 class CursorOverlayWindow;
 class InputHook;
@@ -55,5 +54,5 @@ inline constexpr const char* mouseOverlayTitle = "Tappora Mouse Overlay";
 // Starts window 1 and returns once its UI is up; the pointer poll and the always-on-top request
 // go on for the life of the returned session.
 QCoro::Task<std::unique_ptr<MouseOverlaySession>> runMouseOverlayApp(WindowMessenger& messenger, InputHook& hook,
-                                                                      TimerSource& timers, PointerSource& pointer,
-                                                                      Observable<CacheState>& cacheState);
+                                                                     TimerSource& timers, PointerSource& pointer,
+                                                                     Observable<CacheState>& cacheState);

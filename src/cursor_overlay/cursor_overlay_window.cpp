@@ -1,12 +1,11 @@
 #include "cursor_overlay/cursor_overlay_window.h"
 
+#include <QCloseEvent>
+#include <cmath>
+
 #include "cursor_overlay/mouse_cursor_overlay.h"
 #include "platform/pointer.h"
 #include "platform/window_manager.h"
-
-#include <QCloseEvent>
-
-#include <cmath>
 
 QRectF overlayFrame(QPointF position, qreal ratio) {
   const double side = overlayContentSide * ratio;
@@ -37,8 +36,10 @@ void CursorOverlayWindow::startStayingOnTop() {
     if (!onTopTimer_.isActive()) onTopTimer_.start();
   });
   onTopTimer_.setSingleShot(stackingReported_);
-  if (stackingReported_) stayOnTop();
-  else onTopTimer_.start();
+  if (stackingReported_)
+    stayOnTop();
+  else
+    onTopTimer_.start();
 }
 
 void CursorOverlayWindow::stayOnTop() {
@@ -63,8 +64,7 @@ void CursorOverlayWindow::pollPointer() {
   const qreal ratio = window_manager::devicePixelRatio(this);
   if (position == lastPointer_ && ratio == lastRatio_) {
     // An idle desktop should cost nothing: rest until the pointer source reports motion.
-    if (motionReported_ && pollTimer_.isActive() && ++idleTicks_ >= idleTicksBeforeRest &&
-        !pointer_.motionPending())
+    if (motionReported_ && pollTimer_.isActive() && ++idleTicks_ >= idleTicksBeforeRest && !pointer_.motionPending())
       pollTimer_.stop();
     return;
   }

@@ -1,20 +1,24 @@
 #include "cursor_overlay/mouse_cursor_overlay.h"
 
-#include "model/cursor_theme.h"
-
 #include <QEasingCurve>
 #include <QImage>
 #include <QPainter>
+
+#include "model/cursor_theme.h"
 
 std::optional<QColor> parseCursorColor(const std::string& text) {
   if (text.size() != 6) return std::nullopt;
   unsigned rgb = 0;
   for (char ch : text) {
     int digit;
-    if (ch >= '0' && ch <= '9') digit = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
-    else return std::nullopt;
+    if (ch >= '0' && ch <= '9')
+      digit = ch - '0';
+    else if (ch >= 'a' && ch <= 'f')
+      digit = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F')
+      digit = ch - 'A' + 10;
+    else
+      return std::nullopt;
     rgb = rgb * 16 + unsigned(digit);
   }
   return QColor::fromRgb(0xFF000000u | rgb);

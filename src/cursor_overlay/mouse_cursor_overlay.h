@@ -2,15 +2,14 @@
 // The content of the cursor overlay window: the chosen theme drawn around the window's centre,
 // shrunk briefly while a click is shown.
 
-#include "cache.h"
-#include "core/observable.h"
-
 #include <QColor>
 #include <QVariantAnimation>
 #include <QWidget>
-
 #include <optional>
 #include <string>
+
+#include "cache.h"
+#include "core/observable.h"
 
 class QPainter;
 

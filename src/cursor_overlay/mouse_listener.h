@@ -2,11 +2,11 @@
 // What window 1 does with each event of the global mouse hook: the click effect and the relay
 // of pointer moves to the keystroke overlay.
 
+#include <chrono>
+
 #include "core/observable.h"
 #include "core/timer_source.h"
 #include "platform/input_hook.h"
-
-#include <chrono>
 
 class WindowMessenger;
 

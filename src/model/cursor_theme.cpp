@@ -4,7 +4,6 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QTransform>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -313,8 +312,8 @@ const CursorThemeMap& cursorThemes() {
     for (const char* name :
          {"Default", "Outline", "Filled", "Outside border", "Outside border filled", "Dashed Outside border",
           "Dashed Inside border", "Dashed outlined border", "Dashed filled border", "Dashed outlined filled border",
-          "Squircle Filled rotated", "Squircle Outlined rotated", "Squircle Inside Outlined rotated",
-          "Squircle Filled", "Squircle Outlined", "Squircle Inside Outlined", "CrossHair", "CrossHair2"})
+          "Squircle Filled rotated", "Squircle Outlined rotated", "Squircle Inside Outlined rotated", "Squircle Filled",
+          "Squircle Outlined", "Squircle Inside Outlined", "CrossHair", "CrossHair2"})
       m.emplace_back(name, CursorTheme{name});
     return m;
   }();

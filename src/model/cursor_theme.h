@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
-
 #include <memory>
 #include <string>
 #include <utility>

@@ -2,7 +2,6 @@
 // Where the mouse pointer is on the desktop, read on demand, in physical screen pixels.
 
 #include <QPoint>
-
 #include <functional>
 #include <memory>
 #include <optional>

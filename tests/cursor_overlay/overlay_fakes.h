@@ -1,9 +1,6 @@
 #pragma once
-// Small stand-ins for the facilities window 1 is handed: messenger, input hook and pointer.
-
-#include "platform/input_hook.h"
-#include "platform/multi_window.h"
-#include "platform/pointer.h"
+// Small stand-ins for the facilities window 1 is handed: input hook and pointer (the messenger
+// is the shared FakeMessenger).
 
 #include <iostream>
 #include <optional>
@@ -12,42 +9,9 @@
 #include <utility>
 #include <vector>
 
-// Records every send; can be told to fail them. Delivers messages to the installed handler.
-class FakeMessenger final : public WindowMessenger {
- public:
-  struct Sent {
-    int target;
-    std::string method;
-    Json arguments;
-  };
-
-  int windowId() const override { return mouseOverlayWindowId; }
-  void setMethodHandler(MessageHandler h) override { handler = std::move(h); }
-  QCoro::Task<> invokeMethod(int target, std::string method, Json arguments) override {
-    sent.push_back({target, method, arguments});
-    if (failSends) throw MessageError("no handler in window " + std::to_string(target));
-    co_return;
-  }
-  QCoro::Task<std::vector<int>> getAllSubWindowIds() override { co_return std::vector<int>{1, 2}; }
-  void exitApplication() override { ++exitCalls; }
-
-  // Runs the installed handler to completion.
-  void deliver(const std::string& method, Json arguments = nullptr) {
-    if (!handler) throw std::logic_error("no handler installed");
-    auto task = handler(method, std::move(arguments), settingsWindowId);
-    if (!task.isReady()) throw std::logic_error("handler did not finish at once");
-  }
-  int countSent(const std::string& method) const {
-    int n = 0;
-    for (const auto& s : sent) n += s.method == method;
-    return n;
-  }
-
-  MessageHandler handler;
-  std::vector<Sent> sent;
-  bool failSends = false;
-  int exitCalls = 0;
-};
+#include "fake_messenger.h"
+#include "platform/input_hook.h"
+#include "platform/pointer.h"
 
 // A hook whose events the test pushes in.
 class FakeInputHook final : public InputHook {

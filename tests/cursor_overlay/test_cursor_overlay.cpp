@@ -1,6 +1,13 @@
 // Window 1 without a desktop: the click timing, the move relay, the content drawing, the
 // pointer poll and the message handler, with fakes for every facility.
 
+#include <QCoro/QCoroTask>
+#include <QEasingCurve>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+#include <cmath>
+
 #include "app/mouse_overlay_app.h"
 #include "cursor_overlay/cursor_overlay_window.h"
 #include "cursor_overlay/mouse_cursor_overlay.h"
@@ -8,14 +15,6 @@
 #include "fake_timer_source.h"
 #include "overlay_fakes.h"
 #include "platform/window_manager.h"
-
-#include <QCoro/QCoroTask>
-#include <QEasingCurve>
-#include <QImage>
-#include <QPainter>
-#include <QtTest>
-
-#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -50,7 +49,7 @@ double pennerBounceIn(double t) {
 
 // Starts window 1 with fakes, as the entry point would with the real facilities.
 struct OverlayFixture {
-  FakeMessenger messenger;
+  FakeMessenger messenger{mouseOverlayWindowId};
   FakeInputHook hook;
   FakeTimerSource timers;
   FakePointer pointer;
@@ -88,7 +87,7 @@ class TestCursorOverlay : public QObject {
     QFETCH(QString, script);
     QFETCH(int, notifications);
     FakeTimerSource timers;
-    FakeMessenger messenger;
+    FakeMessenger messenger{mouseOverlayWindowId};
     Observable<bool> clickSignal(false);
     int told = 0;
     clickSignal.watch(nullptr, [&] { ++told; });
@@ -120,24 +119,24 @@ class TestCursorOverlay : public QObject {
   // Every move goes to window 2 as two reals; a failed send is reported and the next goes on.
   void moveRelay() {
     FakeTimerSource timers;
-    FakeMessenger messenger;
+    FakeMessenger messenger{mouseOverlayWindowId};
     Observable<bool> clickSignal(false);
     MouseListenerContext context{clickSignal, timers, messenger};
     mouseListener({MouseEvent::Kind::moved, 640, 360.5}, context);
-    QCOMPARE(messenger.sent.size(), std::size_t(1));
-    QCOMPARE(messenger.sent[0].target, keyOverlayWindowId);
-    QCOMPARE(messenger.sent[0].method, std::string("mouse_move"));
-    QCOMPARE(messenger.sent[0].arguments.dump(), std::string("[640.0,360.5]"));
-    messenger.failSends = true;
+    QCOMPARE(messenger.invocations.size(), std::size_t(1));
+    QCOMPARE(messenger.invocations[0].target, keyOverlayWindowId);
+    QCOMPARE(messenger.invocations[0].method, std::string("mouse_move"));
+    QCOMPARE(messenger.invocations[0].arguments.dump(), std::string("[640.0,360.5]"));
+    messenger.failingTargets.insert(keyOverlayWindowId);
     {
       CoutCapture console;
       mouseListener({MouseEvent::Kind::moved, 1, 2}, context);
       QVERIFY(QString::fromStdString(console.text()).contains("mouse_move"));
     }
-    messenger.failSends = false;
+    messenger.failingTargets.clear();
     mouseListener({MouseEvent::Kind::moved, 3, 4}, context);
-    QCOMPARE(messenger.sent.size(), std::size_t(3));
-    QCOMPARE(messenger.sent[2].arguments.dump(), std::string("[3.0,4.0]"));
+    QCOMPARE(messenger.invocations.size(), std::size_t(3));
+    QCOMPARE(messenger.invocations[2].arguments.dump(), std::string("[3.0,4.0]"));
     QCOMPARE(clickSignal.value(), false);
   }
 
@@ -314,9 +313,9 @@ class TestCursorOverlay : public QObject {
     QVERIFY(window_manager::captureExcluded(&f.window()));
     QCOMPARE(f.hook.initializeCalls, 1);
     QCOMPARE(f.hook.mouseListeners.size(), std::size_t(1));
-    QVERIFY(f.messenger.handler);
-    QCOMPARE(f.messenger.countSent("trigger_sync_settings"), 1);
-    QCOMPARE(f.messenger.sent[0].target, settingsWindowId);
+    QVERIFY(f.messenger.handler());
+    QCOMPARE(f.messenger.count("trigger_sync_settings"), 1);
+    QCOMPARE(f.messenger.invocations[0].target, settingsWindowId);
     // The registered listener drives this window's click state.
     f.hook.push({MouseEvent::Kind::buttonDown, 0, 0, MouseButton::right});
     QCOMPARE(f.session->clickSignal.value(), true);
@@ -334,7 +333,7 @@ class TestCursorOverlay : public QObject {
     f.start();
     QVERIFY(f.window().isVisible());
     QCOMPARE(console.text().find("Failed to initialize listener backend\n") != std::string::npos, true);
-    QCOMPARE(f.messenger.countSent("trigger_sync_settings"), 1);
+    QCOMPARE(f.messenger.count("trigger_sync_settings"), 1);
   }
 
   // A good document replaces the settings with force and sets capture exclusion; a bad one
@@ -363,7 +362,7 @@ class TestCursorOverlay : public QObject {
     int told = 0;
     f.cacheState.watch(nullptr, [&] { ++told; });
     CoutCapture console;
-    f.messenger.deliver("receive_sync_settings", Json::parse(arguments.replace("%1", good).toStdString()));
+    QVERIFY(f.messenger.deliver("receive_sync_settings", Json::parse(arguments.replace("%1", good).toStdString())));
     QCOMPARE(told, accepted ? 1 : 0);
     QCOMPARE(f.cacheState.value().cursor_theme, std::string(accepted ? "CrossHair" : "Default"));
     QCOMPARE(window_manager::captureExcluded(&f.window()), !accepted);
@@ -377,8 +376,8 @@ class TestCursorOverlay : public QObject {
     f.cacheState.watch(nullptr, [&] { ++told; });
     CacheState hidden;
     hidden.windows_enable_screenshot = false;
-    f.messenger.deliver("receive_sync_settings", Json::array({hidden.toJson()}));
-    f.messenger.deliver("receive_sync_settings", Json::array({hidden.toJson()}));
+    QVERIFY(f.messenger.deliver("receive_sync_settings", Json::array({hidden.toJson()})));
+    QVERIFY(f.messenger.deliver("receive_sync_settings", Json::array({hidden.toJson()})));
     QCOMPARE(told, 2);
     QVERIFY(window_manager::captureExcluded(&f.window()));
   }
@@ -386,12 +385,12 @@ class TestCursorOverlay : public QObject {
   void exitApp() {
     OverlayFixture f;
     f.start();
-    f.messenger.deliver("focus");  // not one of this window's names: ignored
+    QVERIFY(f.messenger.deliver("focus"));  // not one of this window's names: ignored
     QVERIFY(f.window().isVisible());
-    QCOMPARE(f.messenger.exitCalls, 0);
-    f.messenger.deliver("exit_app");
+    QCOMPARE(f.messenger.exitCount, 0);
+    QVERIFY(f.messenger.deliver("exit_app"));
     QVERIFY(!f.window().isVisible());
-    QCOMPARE(f.messenger.exitCalls, 1);
+    QCOMPARE(f.messenger.exitCount, 1);
   }
 };
 

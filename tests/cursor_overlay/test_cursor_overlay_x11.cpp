@@ -1,19 +1,20 @@
 // Window 1 on a real X server with a compositor: it follows XTEST pointer motion centred, lets
 // clicks through to the window beneath, and shows nothing while the cursor is switched off.
 
-#include "app/mouse_overlay_app.h"
-#include "cursor_overlay/cursor_overlay_window.h"
-#include "cursor_overlay/mouse_cursor_overlay.h"
-#include "fake_timer_source.h"
-#include "overlay_fakes.h"
-#include "platform/x11/pointer.h"
-#include "xtest_driver.h"
-
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QtTest>
+
+#include "app/mouse_overlay_app.h"
+#include "cursor_overlay/cursor_overlay_window.h"
+#include "cursor_overlay/mouse_cursor_overlay.h"
+#include "fake_timer_source.h"
+#include "overlay_fakes.h"
+#include "platform/input_hook.h"
+#include "platform/x11/pointer.h"
+#include "xtest_driver.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class TestCursorOverlayX11 : public QObject {
   }
 
   void followsPointer() {
-    FakeMessenger messenger;
+    FakeMessenger messenger{mouseOverlayWindowId};
     FakeInputHook hook;
     FakeTimerSource timers;
     X11PointerSource pointer;
@@ -98,9 +99,30 @@ class TestCursorOverlayX11 : public QObject {
     QCOMPARE(content->paintCount(), paints);
   }
 
+  // With the real X11 hook: XTEST motion is relayed to window 2 as "mouse_move" with the
+  // pointer's position, and a right press starts the click effect.
+  void realHookDrivesClicksAndRelay() {
+    FakeMessenger messenger{mouseOverlayWindowId};
+    auto hook = createInputHook();
+    FakeTimerSource timers;
+    X11PointerSource pointer;
+    Observable<CacheState> cacheState;
+    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, *hook, timers, pointer, cacheState));
+    movePointer(300, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !messenger.invocations.empty() && messenger.invocations.back().arguments == Json::array({300.0, 300.0}), 3000);
+    QCOMPARE(messenger.invocations.back().target, keyOverlayWindowId);
+    QCOMPARE(messenger.invocations.back().method, std::string("mouse_move"));
+    QCOMPARE(session->clickSignal.value(), false);
+    x_.click(3);
+    QTRY_VERIFY_WITH_TIMEOUT(session->clickSignal.value(), 3000);
+    timers.advance(std::chrono::milliseconds(300));
+    QCOMPARE(session->clickSignal.value(), false);
+  }
+
   // Windows that appear or raise themselves over the overlay are put back beneath it.
   void staysOnTop() {
-    FakeMessenger messenger;
+    FakeMessenger messenger{mouseOverlayWindowId};
     FakeInputHook hook;
     FakeTimerSource timers;
     X11PointerSource pointer;
@@ -133,7 +155,7 @@ class TestCursorOverlayX11 : public QObject {
     beneath.show();
     QVERIFY(QTest::qWaitForWindowExposed(&beneath));
 
-    FakeMessenger messenger;
+    FakeMessenger messenger{mouseOverlayWindowId};
     FakeInputHook hook;
     FakeTimerSource timers;
     FakePointer pointer;
@@ -152,7 +174,7 @@ class TestCursorOverlayX11 : public QObject {
 
     CacheState hidden;
     hidden.show_cursor = false;
-    messenger.deliver("receive_sync_settings", Json::array({hidden.toJson()}));
+    QVERIFY(messenger.deliver("receive_sync_settings", Json::array({hidden.toJson()})));
     const QRect box(336, 336, 128, 128);
     QTRY_VERIFY_WITH_TIMEOUT(regionIs(screenshot(), box, 0xFFFFFFFF), 5000);
 
@@ -162,7 +184,7 @@ class TestCursorOverlayX11 : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(beneath.presses.size(), qsizetype(2), 3000);
 
     // Switched on again, the ring is back around the new spot.
-    messenger.deliver("receive_sync_settings", Json::array({CacheState().toJson()}));
+    QVERIFY(messenger.deliver("receive_sync_settings", Json::array({CacheState().toJson()})));
     QTRY_VERIFY_WITH_TIMEOUT(screenshot().pixel(482, 420) == ringColour, 5000);
   }
 };

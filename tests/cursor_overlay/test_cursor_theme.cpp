@@ -1,15 +1,14 @@
 // The cursor painters rendered offscreen: rings, discs and dashes where the table puts them,
 // squircles built as written, cross-hairs that follow the canvas.
 
-#include "model/cursor_theme.h"
-
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
-
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "model/cursor_theme.h"
 
 namespace {
 
@@ -78,11 +77,24 @@ class TestCursorTheme : public QObject {
   Q_OBJECT
  private slots:
   void catalogueOrder() {
-    const QStringList expected = {
-        "Default", "Outline", "Filled", "Outside border", "Outside border filled", "Dashed Outside border",
-        "Dashed Inside border", "Dashed outlined border", "Dashed filled border", "Dashed outlined filled border",
-        "Squircle Filled rotated", "Squircle Outlined rotated", "Squircle Inside Outlined rotated",
-        "Squircle Filled", "Squircle Outlined", "Squircle Inside Outlined", "CrossHair", "CrossHair2"};
+    const QStringList expected = {"Default",
+                                  "Outline",
+                                  "Filled",
+                                  "Outside border",
+                                  "Outside border filled",
+                                  "Dashed Outside border",
+                                  "Dashed Inside border",
+                                  "Dashed outlined border",
+                                  "Dashed filled border",
+                                  "Dashed outlined filled border",
+                                  "Squircle Filled rotated",
+                                  "Squircle Outlined rotated",
+                                  "Squircle Inside Outlined rotated",
+                                  "Squircle Filled",
+                                  "Squircle Outlined",
+                                  "Squircle Inside Outlined",
+                                  "CrossHair",
+                                  "CrossHair2"};
     QStringList names;
     for (const auto& [name, theme] : cursorThemes()) {
       QCOMPARE(theme.name, name);
@@ -95,15 +107,22 @@ class TestCursorTheme : public QObject {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("className");
     QTest::addColumn<int>("rotated");  // -1: not a squircle
-    QTest::newRow("Default") << "Default" << "DefaultCursor" << -1;
-    QTest::newRow("Dashed Outside border") << "Dashed Outside border" << "DashedOutlsideBorderCursor" << -1;
-    QTest::newRow("Dashed outlined filled") << "Dashed outlined filled border" << "DashedOutilnedFilledBorderCursor"
-                                            << -1;
-    QTest::newRow("Squircle Filled rotated") << "Squircle Filled rotated" << "SquricleFilledCursor" << 1;
-    QTest::newRow("Squircle Inside Outlined") << "Squircle Inside Outlined" << "SquricleInsideOutlinedCursor" << 0;
-    QTest::newRow("CrossHair2") << "CrossHair2" << "CrossHair2" << -1;
-    QTest::newRow("unknown") << "Sparkles" << "DefaultCursor" << -1;
-    QTest::newRow("case differs") << "crosshair" << "DefaultCursor" << -1;
+    QTest::newRow("Default") << "Default"
+                             << "DefaultCursor" << -1;
+    QTest::newRow("Dashed Outside border") << "Dashed Outside border"
+                                           << "DashedOutlsideBorderCursor" << -1;
+    QTest::newRow("Dashed outlined filled") << "Dashed outlined filled border"
+                                            << "DashedOutilnedFilledBorderCursor" << -1;
+    QTest::newRow("Squircle Filled rotated") << "Squircle Filled rotated"
+                                             << "SquricleFilledCursor" << 1;
+    QTest::newRow("Squircle Inside Outlined") << "Squircle Inside Outlined"
+                                              << "SquricleInsideOutlinedCursor" << 0;
+    QTest::newRow("CrossHair2") << "CrossHair2"
+                                << "CrossHair2" << -1;
+    QTest::newRow("unknown") << "Sparkles"
+                             << "DefaultCursor" << -1;
+    QTest::newRow("case differs") << "crosshair"
+                                  << "DefaultCursor" << -1;
   }
   void painterClass() {
     QFETCH(QString, theme);
@@ -111,8 +130,7 @@ class TestCursorTheme : public QObject {
     QFETCH(int, rotated);
     const auto painter = CursorTheme{theme.toStdString()}.cursorPainter(QColor(0x11, 0x22, 0x33, 40));
     const auto& p = *painter;
-    QVERIFY2(QString(typeid(p).name()).endsWith(QString::number(className.size()) + className),
-             typeid(p).name());
+    QVERIFY2(QString(typeid(p).name()).endsWith(QString::number(className.size()) + className), typeid(p).name());
     QCOMPARE(painter->color, QColor(0x11, 0x22, 0x33));  // the colour arrives opaque
     if (rotated >= 0) QCOMPARE(dynamic_cast<const SquircleCursorBase&>(p).rotated, rotated == 1);
   }
@@ -145,16 +163,14 @@ class TestCursorTheme : public QObject {
     QTest::newRow("Filled") << "Filled" << 50.0 << radial({{0, 102}, {28, 102}, {31, 255}, {35, 0}});
     QTest::newRow("Outside border") << "Outside border" << 50.0
                                     << radial({{24, 0}, {27, 255}, {31, 102}, {35, 102}, {38, 0}});
-    QTest::newRow("Outside border filled") << "Outside border filled" << 50.0
-                                           << radial({{0, 102}, {23, 255}, {28, 102}, {33, 102}, {35, 0}});
-    QTest::newRow("Dashed Outside border") << "Dashed Outside border" << 50.0
-                                           << radial({{20, 0}, {30, 102}, {33, 102}, {36, 0}});
-    QTest::newRow("Dashed Inside border") << "Dashed Inside border" << 50.0
-                                          << radial({{20, 0}, {24, 102}, {34, 0}});
-    QTest::newRow("Dashed outlined border") << "Dashed outlined border" << 50.0
-                                            << radial({{22, 0}, {25, 102}, {27, 148}, {33, 102}, {36, 0}});
-    QTest::newRow("Dashed filled border") << "Dashed filled border" << 50.0
-                                          << radial({{0, 102}, {26, 102}, {33, 0}});
+    QTest::newRow("Outside border filled")
+        << "Outside border filled" << 50.0 << radial({{0, 102}, {23, 255}, {28, 102}, {33, 102}, {35, 0}});
+    QTest::newRow("Dashed Outside border")
+        << "Dashed Outside border" << 50.0 << radial({{20, 0}, {30, 102}, {33, 102}, {36, 0}});
+    QTest::newRow("Dashed Inside border") << "Dashed Inside border" << 50.0 << radial({{20, 0}, {24, 102}, {34, 0}});
+    QTest::newRow("Dashed outlined border")
+        << "Dashed outlined border" << 50.0 << radial({{22, 0}, {25, 102}, {27, 148}, {33, 102}, {36, 0}});
+    QTest::newRow("Dashed filled border") << "Dashed filled border" << 50.0 << radial({{0, 102}, {26, 102}, {33, 0}});
     QTest::newRow("Dashed outlined filled border")
         << "Dashed outlined filled border" << 50.0 << radial({{0, 102}, {20, 102}, {30, 102}, {35, 0}});
     // On the 45 × 45 preview canvas (centre 47.5, 47.5): ring radius 22.5, arms 45 long.
@@ -166,9 +182,8 @@ class TestCursorTheme : public QObject {
                                       << Probes{{27, 47, 102}, {67, 47, 102}, {21, 47, 0}, {63, 63, 255},
                                                 {55, 55, 153}, {39, 39, 153}, {59, 59, 0}, {52, 52, 0}};
     // On the 50 × 50 canvas the same probes fall inside the larger ring instead.
-    QTest::newRow("CrossHair on 50") << "CrossHair" << 50.0
-                                     << Probes{{63, 63, 0}, {67, 67, 255}, {27, 50, 102}, {24, 50, 255},
-                                               {21, 50, 0}, {50, 77, 0}};
+    QTest::newRow("CrossHair on 50") << "CrossHair" << 50.0 << Probes{{63, 63, 0},   {67, 67, 255}, {27, 50, 102},
+                                                                      {24, 50, 255}, {21, 50, 0},   {50, 77, 0}};
   }
   void painterPixels() {
     QFETCH(QString, theme);
@@ -177,11 +192,9 @@ class TestCursorTheme : public QObject {
     const QImage image = render(theme.toStdString(), canvas);
     for (const Probe& probe : probes) {
       const int alpha = alphaAt(image, probe.x, probe.y);
-      QVERIFY2(std::abs(alpha - probe.alpha) <= 3, qPrintable(QString("(%1, %2): alpha %3, expected %4")
-                                                                  .arg(probe.x)
-                                                                  .arg(probe.y)
-                                                                  .arg(alpha)
-                                                                  .arg(probe.alpha)));
+      QVERIFY2(
+          std::abs(alpha - probe.alpha) <= 3,
+          qPrintable(QString("(%1, %2): alpha %3, expected %4").arg(probe.x).arg(probe.y).arg(alpha).arg(probe.alpha)));
       if (alpha == 255) QCOMPARE(image.pixelColor(probe.x, probe.y), green);
     }
   }
@@ -214,7 +227,8 @@ class TestCursorTheme : public QObject {
     const double offset = std::abs(sampleRadius - pathRadius);
     const double expected = 5 * sampleRadius / pathRadius + 2 * std::sqrt(4 - offset * offset);
     const double shortest = *std::min_element(found.begin(), found.end());
-    QVERIFY2(std::abs(shortest - expected) < 1.5, qPrintable(QString("dash %1, expected %2").arg(shortest).arg(expected)));
+    QVERIFY2(std::abs(shortest - expected) < 1.5,
+             qPrintable(QString("dash %1, expected %2").arg(shortest).arg(expected)));
   }
 
   void dashPathLengths() {
@@ -226,8 +240,10 @@ class TestCursorTheme : public QObject {
     std::vector<std::pair<double, double>> pieces;
     for (int i = 0; i < dashes.elementCount(); ++i) {
       const auto e = dashes.elementAt(i);
-      if (e.isMoveTo()) pieces.emplace_back(e.x, e.x);
-      else pieces.back().second = e.x;
+      if (e.isMoveTo())
+        pieces.emplace_back(e.x, e.x);
+      else
+        pieces.back().second = e.x;
     }
     std::erase_if(pieces, [](auto p) { return p.first == p.second; });
     QCOMPARE(pieces.size(), std::size_t(3));
@@ -242,16 +258,12 @@ class TestCursorTheme : public QObject {
   void squirclePathPoints_data() {
     QTest::addColumn<double>("radius");
     QTest::addColumn<QList<QPointF>>("points");
-    QTest::newRow("40 runs backwards") << 40.0
-                                       << QList<QPointF>{{-5, 35}, {35, -5}, {15, -5}, {55, 35}, {55, 15},
-                                                         {15, 55}, {35, 55}, {-5, 15}, {-5, 35}};
-    QTest::newRow("30 meets in the middle")
-        << 30.0 << QList<QPointF>{{-5, 25}, {25, -5}, {55, 25}, {25, 55}, {-5, 25}};
-    QTest::newRow("clamped to the side") << 100.0
-                                         << QList<QPointF>{{-5, 55}, {55, -5}, {-5, -5}, {55, 55}, {55, -5},
-                                                           {-5, 55}, {55, 55}, {-5, -5}, {-5, 55}};
-    QTest::newRow("negative is square") << -3.0
-                                        << QList<QPointF>{{-5, -5}, {55, -5}, {55, 55}, {-5, 55}, {-5, -5}};
+    QTest::newRow("40 runs backwards") << 40.0 << QList<QPointF>{{-5, 35}, {35, -5}, {15, -5}, {55, 35}, {55, 15},
+                                                                 {15, 55}, {35, 55}, {-5, 15}, {-5, 35}};
+    QTest::newRow("30 meets in the middle") << 30.0 << QList<QPointF>{{-5, 25}, {25, -5}, {55, 25}, {25, 55}, {-5, 25}};
+    QTest::newRow("clamped to the side") << 100.0 << QList<QPointF>{{-5, 55}, {55, -5}, {-5, -5}, {55, 55}, {55, -5},
+                                                                    {-5, 55}, {55, 55}, {-5, -5}, {-5, 55}};
+    QTest::newRow("negative is square") << -3.0 << QList<QPointF>{{-5, -5}, {55, -5}, {55, 55}, {-5, 55}, {-5, -5}};
   }
   void squirclePathPoints() {
     QFETCH(double, radius);
@@ -283,12 +295,11 @@ class TestCursorTheme : public QObject {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<Probes>("probes");
     // Image pixels: canvas corner (25, 25), canvas centre (50, 50), rounded tip of the diamond at (50, 14.6).
-    QTest::newRow("upright") << "Squircle Filled"
-                             << Probes{{25, 25, 255}, {22, 22, 0}, {31, 31, 102}, {50, 50, 102}, {50, 16, 0},
-                                       {20, 50, 255}, {24, 50, 102}, {16, 50, 0}};
+    QTest::newRow("upright") << "Squircle Filled" << Probes{{25, 25, 255}, {22, 22, 0},   {31, 31, 102}, {50, 50, 102},
+                                                            {50, 16, 0},   {20, 50, 255}, {24, 50, 102}, {16, 50, 0}};
     QTest::newRow("rotated") << "Squircle Filled rotated"
-                             << Probes{{25, 25, 0}, {26, 26, 0}, {31, 31, 102}, {50, 50, 102}, {50, 14, 255}, {50, 20, 102}, {50, 11, 0}, {14, 50, 255},
-                                       {85, 50, 255}, {73, 73, 0}};
+                             << Probes{{25, 25, 0},   {26, 26, 0}, {31, 31, 102}, {50, 50, 102}, {50, 14, 255},
+                                       {50, 20, 102}, {50, 11, 0}, {14, 50, 255}, {85, 50, 255}, {73, 73, 0}};
   }
   void squircleRotation() {
     QFETCH(QString, theme);
@@ -296,8 +307,9 @@ class TestCursorTheme : public QObject {
     const QImage image = render(theme.toStdString());
     for (const Probe& probe : probes) {
       const int alpha = alphaAt(image, probe.x, probe.y);
-      QVERIFY2(std::abs(alpha - probe.alpha) <= 3,
-               qPrintable(QString("(%1, %2): alpha %3, expected %4").arg(probe.x).arg(probe.y).arg(alpha).arg(probe.alpha)));
+      QVERIFY2(
+          std::abs(alpha - probe.alpha) <= 3,
+          qPrintable(QString("(%1, %2): alpha %3, expected %4").arg(probe.x).arg(probe.y).arg(alpha).arg(probe.alpha)));
     }
   }
 

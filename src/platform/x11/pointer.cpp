@@ -1,10 +1,10 @@
 #include "platform/x11/pointer.h"
 
-#include <QGuiApplication>
-#include <QSocketNotifier>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
 
 X11PointerSource::X11PointerSource(const QString& displayName) {
   const QByteArray name = displayName.toLocal8Bit();

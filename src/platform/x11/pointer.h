@@ -2,11 +2,10 @@
 // The pointer position straight from the X server, on a connection of its own so that a query
 // never waits behind the toolkit's traffic (about 7 µs against 74 µs through Qt).
 
-#include "platform/pointer.h"
-
 #include <QString>
-
 #include <memory>
+
+#include "platform/pointer.h"
 
 class QSocketNotifier;
 typedef struct _XDisplay Display;
