@@ -1,10 +1,13 @@
 #include "platform/x11/pointer.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
-
 #include <QGuiApplication>
 #include <QSocketNotifier>
+
+// Xlib after Qt: its macros (None, Bool, Status) break Qt's headers.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+// clang-format on
 
 X11PointerSource::X11PointerSource(const QString& displayName) {
   const QByteArray name = displayName.toLocal8Bit();
