@@ -1,13 +1,17 @@
 // Measures the cursor overlay window as it runs: CPU with the pointer still and while it moves
 // without pause, and the time from a pointer move to the window's arrival around it.
 //
-//   bench_cursor_overlay [--seconds N]   drives a copy of itself started with --overlay
+//   bench_cursor_overlay [--seconds N] [--plain]   drives a copy of itself started with --overlay
+//
+// --plain runs the overlay without the desktop watch (no motion or restacking reports), as on a
+// platform that offers neither: the 10 ms poll and the 50 ms on-top request never rest.
 //
 // Needs an X server with a compositor (bench/cursor/run.sh starts both).
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoro/QCoroTask>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -42,12 +46,25 @@ class QuietMessenger final : public WindowMessenger {
   void exitApplication() override { QCoreApplication::exit(0); }
 };
 
-int runOverlay(int argc, char** argv) {
+// The X11 pointer without its desktop watch: the overlay then polls every 10 ms and re-asserts
+// staying on top every 50 ms whatever happens, for comparison.
+class PlainPointer final : public PointerSource {
+ public:
+  explicit PlainPointer(std::unique_ptr<PointerSource> inner) : inner_(std::move(inner)) {}
+  std::optional<QPoint> position() override { return inner_->position(); }
+  bool raiseWindow(unsigned long window) override { return inner_->raiseWindow(window); }
+
+ private:
+  std::unique_ptr<PointerSource> inner_;
+};
+
+int runOverlay(int argc, char** argv, bool plain) {
   QApplication app(argc, argv);
   QuietMessenger messenger;
   auto hook = createInputHook();
   QtTimerSource timers;
   auto pointer = createPointerSource();
+  if (plain) pointer = std::make_unique<PlainPointer>(std::move(pointer));
   Observable<CacheState> cacheState;
   auto session = QCoro::waitFor(runMouseOverlayApp(messenger, *hook, timers, *pointer, cacheState));
   std::cout << "window " << session->window->winId() << std::endl;
@@ -65,15 +82,16 @@ int runOverlay(int argc, char** argv) {
   return app.exec();
 }
 
-// CPU time of every thread of a process so far, in nanoseconds.
+// CPU time of a process so far (all its threads, ended ones included), in nanoseconds. The
+// kernel counts it in clock ticks: 10 ms here, 0.03 % of a core over 30 s.
 long long cpuNanoseconds(qint64 pid) {
-  long long total = 0;
-  const QDir tasks(QString("/proc/%1/task").arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile f(tasks.filePath(task) + "/schedstat");
-    if (f.open(QIODevice::ReadOnly)) total += f.readAll().split(' ').value(0).toLongLong();
-  }
-  return total;
+  QFile f(QString("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = f.readAll();
+  // Fields after the command name (which may hold spaces): state is field 3, utime 14, stime 15.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  const long long ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+  return ticks * 1000000000LL / sysconf(_SC_CLK_TCK);
 }
 
 double percentOfCore(long long cpuNs, std::chrono::steady_clock::duration wall) {
@@ -90,7 +108,7 @@ QByteArray readLine(QProcess& process, const QByteArray& prefix) {
   return {};
 }
 
-int runDriver(int argc, char** argv, int seconds) {
+int runDriver(int argc, char** argv, int seconds, bool plain) {
   QCoreApplication app(argc, argv);
   X11Probe x;
   if (!x.isReady()) {
@@ -100,7 +118,9 @@ int runDriver(int argc, char** argv, int seconds) {
   x.movePointer(960, 540);
   QProcess overlay;
   overlay.setProcessChannelMode(QProcess::SeparateChannels);
-  overlay.start(QCoreApplication::applicationFilePath(), {"--overlay"});
+  QStringList overlayArguments{"--overlay"};
+  if (plain) overlayArguments << "--plain";
+  overlay.start(QCoreApplication::applicationFilePath(), overlayArguments);
   const QByteArray windowLine = readLine(overlay, "window ");
   if (windowLine.isEmpty()) {
     std::cerr << "overlay did not start" << std::endl;
@@ -170,9 +190,12 @@ int runDriver(int argc, char** argv, int seconds) {
 
 int main(int argc, char** argv) {
   int seconds = 30;
+  bool overlay = false, plain = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--overlay") return runOverlay(argc, argv);
-    if (std::string(argv[i]) == "--seconds" && i + 1 < argc) seconds = std::atoi(argv[++i]);
+    const std::string a = argv[i];
+    if (a == "--overlay") overlay = true;
+    if (a == "--plain") plain = true;
+    if (a == "--seconds" && i + 1 < argc) seconds = std::atoi(argv[++i]);
   }
-  return runDriver(argc, argv, seconds);
+  return overlay ? runOverlay(argc, argv, plain) : runDriver(argc, argv, seconds, plain);
 }

@@ -26,7 +26,18 @@ CursorOverlayWindow::CursorOverlayWindow(PointerSource& pointer) : pointer_(poin
 
 void CursorOverlayWindow::startFollowing() {
   motionReported_ = pointer_.watchMotion([this] { onPointerMotion(); });
+  startPolling();
+}
+
+void CursorOverlayWindow::startPolling() {
   pollTimer_.start();
+  // Each tick reads whatever the desktop reported; no need to be woken in between.
+  if (motionReported_) pointer_.pauseReports(true);
+}
+
+void CursorOverlayWindow::rest() {
+  pollTimer_.stop();
+  pointer_.pauseReports(false);
 }
 
 void CursorOverlayWindow::startStayingOnTop() {
@@ -54,7 +65,7 @@ void CursorOverlayWindow::stayOnTop() {
 void CursorOverlayWindow::onPointerMotion() {
   idleTicks_ = 0;
   if (pollTimer_.isActive()) return;
-  pollTimer_.start();
+  startPolling();
   pollPointer();
 }
 
@@ -65,11 +76,11 @@ void CursorOverlayWindow::pollPointer() {
   if (position == lastPointer_ && ratio == lastRatio_) {
     // An idle desktop should cost nothing: rest until the pointer source reports motion.
     if (motionReported_ && pollTimer_.isActive() && ++idleTicks_ >= idleTicksBeforeRest && !pointer_.motionPending())
-      pollTimer_.stop();
+      rest();
     return;
   }
   idleTicks_ = 0;
-  if (motionReported_ && !pollTimer_.isActive()) pollTimer_.start();
+  if (motionReported_ && !pollTimer_.isActive()) startPolling();
   lastPointer_ = position;
   lastRatio_ = ratio;
   onMouseEvent(QPointF(*position));

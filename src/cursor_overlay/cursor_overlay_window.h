@@ -49,6 +49,8 @@ class CursorOverlayWindow : public QWidget {
 
  private:
   void onPointerMotion();
+  void startPolling();
+  void rest();
   void stayOnTop();
 
   PointerSource& pointer_;

@@ -20,6 +20,9 @@ class PointerSource {
   // True when motion was reported since the last position() that has not reached `moved`
   // (it arrived while the position was being read).
   virtual bool motionPending() { return false; }
+  // While paused, reports are only taken in when position() is read (the caller polls anyway),
+  // so that they do not wake the event loop in between.
+  virtual void pauseReports(bool paused) { (void)paused; }
   // The same watch over the desktop tells when a top-level window other than `ownWindow` is
   // shown, moved or restacked, and so may now cover the overlay. False where the platform
   // cannot tell: then staying on top has to be re-asserted all the time.

@@ -94,6 +94,10 @@ void X11PointerSource::onReadable() {
   if (motion && moved_) moved_();
 }
 
+void X11PointerSource::pauseReports(bool paused) {
+  if (notifier_) notifier_->setEnabled(!paused);
+}
+
 bool X11PointerSource::motionPending() {
   const bool pending = pendingMotion_;
   pendingMotion_ = false;

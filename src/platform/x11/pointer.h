@@ -24,6 +24,7 @@ class X11PointerSource final : public PointerSource {
   // warp of the pointer does not.
   bool watchMotion(std::function<void()> moved) override;
   bool motionPending() override;
+  void pauseReports(bool paused) override;
   // Through structure events of the root window.
   bool watchStacking(unsigned long ownWindow, std::function<void()> changed) override;
   bool raiseWindow(unsigned long window) override;
