@@ -53,3 +53,9 @@ void XTestDriver::raise(unsigned long window) {
   XRaiseWindow(dpy(display_), window);
   XFlush(dpy(display_));
 }
+
+QSize XTestDriver::serverSize(unsigned long window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy(display_), window, &a)) return {};
+  return {a.width, a.height};
+}

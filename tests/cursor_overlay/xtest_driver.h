@@ -3,6 +3,7 @@
 // of its own. Kept apart from the product headers, whose names clash with Xlib's.
 
 #include <QPoint>
+#include <QSize>
 
 class XTestDriver {
  public:
@@ -18,6 +19,7 @@ class XTestDriver {
   void click(int button = 1);
   // The window's top-left corner in root coordinates, as the server has it.
   QPoint serverPosition(unsigned long window);
+  QSize serverSize(unsigned long window);
   void raise(unsigned long window);
   // The top-level window shown above all others.
   unsigned long topmostViewable();
