@@ -1,0 +1,16 @@
+#pragma once
+// Decodes a whole sound file into memory at the mixer's rate, with at most two channels.
+
+#include "platform/sdl/audio_mixer.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+struct DecodedSound {
+  std::shared_ptr<SoundData> data;  // null when decoding failed
+  std::string error;
+};
+
+DecodedSound decodeSoundFile(const QString& path, int sampleRate);
