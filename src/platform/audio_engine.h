@@ -50,7 +50,7 @@ class AudioEngine {
 struct AudioEngineOptions {
   int sampleRate = 48000;
   // Frames per device period: small, so a key sounds within a few milliseconds.
-  int periodFrames = 256;
+  int periodFrames = 192;
   int maxVoices = 64;
 };
 
