@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,6 +162,27 @@ class Buffer {
       s[i] += amp * a * env * std::sin(2 * pi * freq * t);
     }
   }
+  // A resonance (two-pole resonator) struck by a click and a short rush of noise: a mode of the
+  // cap or the case, ringing with the texture of a real strike rather than a pure tone.
+  void resonate(Rng& rng, double t0, double freq, double decayMs, double amp, double attackMs, double roughness) {
+    const auto start = std::size_t(std::max(0.0, t0 * rate));
+    const double r = std::exp(-1.0 / (decayMs / 1000.0 * rate));
+    const double w = 2 * pi * freq / rate;
+    const double c = 2 * r * std::cos(w), g = amp * std::sin(w);
+    const double att = std::max(attackMs, 0.02) / 1000.0;
+    double y1 = 0, y2 = 0, e = 0;
+    for (std::size_t i = start; i < s.size(); ++i) {
+      const double t = double(i - start) / rate;
+      const double rush = roughness * std::exp(-t / 0.0008) * rng.noise();
+      e += 0.35 * ((i == start ? 1.0 / 0.35 : 0.0) + rush - e);  // softened strike
+      const double y = c * y1 - r * r * y2 + g * e;
+      y2 = y1;
+      y1 = y;
+      const double a = t < att ? 0.5 - 0.5 * std::cos(pi * t / att) : 1.0;
+      s[i] += a * y;
+      if (t > 0.002 && std::fabs(y) < 1e-6 && std::fabs(y2) < 1e-6) break;
+    }
+  }
   // A burst of noise, low-passed twice at `bright` Hz (or high-passed when `highPass`).
   void burst(Rng& rng, double t0, double decayMs, double amp, double bright, bool highPass = false) {
     const auto start = std::size_t(std::max(0.0, t0 * rate));
@@ -226,11 +248,16 @@ std::vector<double> renderKey(const Profile& p, int code) {
   // Bottom-out: the stem hits the housing, the cap rings, the plate and case answer.
   const double hit = force * (stab ? 1.15 : 1.0);
   b.burst(rng, tb, p.impactDecayMs, p.impactLevel * hit, p.impactBright);
-  for (const Mode& m : p.cap) b.mode(tb, m.freq * pitch, m.decayMs, m.amp * hit, p.attackMs);
-  for (const Mode& m : p.board)
-    b.mode(tb + 0.0003, m.freq * boardPitch, m.decayMs * (stab ? 1.4 : 1.0), m.amp * hit * (stab ? 1.25 : 1.0),
-           p.attackMs + 0.3);
-  if (p.springPing > 0) b.mode(tb, 6300 * rng.uniform(0.98, 1.02), 22, p.springPing * hit, 0.1);
+  for (const Mode& m : p.cap) {
+    b.mode(tb, m.freq * pitch, m.decayMs, 0.5 * m.amp * hit, p.attackMs);
+    b.resonate(rng, tb, m.freq * pitch * 1.01, m.decayMs * 0.9, 0.5 * m.amp * hit, p.attackMs, 0.6);
+  }
+  for (const Mode& m : p.board) {
+    const double decay = m.decayMs * (stab ? 1.4 : 1.0), amp = m.amp * hit * (stab ? 1.25 : 1.0);
+    b.mode(tb + 0.0003, m.freq * boardPitch, decay, 0.6 * amp, p.attackMs + 0.3);
+    b.resonate(rng, tb + 0.0003, m.freq * boardPitch * 1.02, decay * 0.8, 0.4 * amp, p.attackMs + 0.3, 1.0);
+  }
+  if (p.springPing > 0) b.mode(tb, 6300 * rng.uniform(0.98, 1.02), 14, p.springPing * hit, 0.1);
   if (stab && p.rattle > 0) {
     b.burst(rng, tb + 0.0032, 0.35, p.rattle * hit, 4000);
     b.burst(rng, tb + 0.0085, 0.3, p.rattle * 0.6 * hit, 3500);
@@ -255,6 +282,35 @@ void writeOgg(const fs::path& file, const std::vector<double>& samples, double g
   for (std::size_t i = 0; i < samples.size(); ++i) out[i] = float(samples[i] * gain);
   sf_writef_float(f, out.data(), sf_count_t(out.size()));
   sf_close(f);
+}
+
+// The Ogg stream's serial number is random in the encoder; a fixed one makes the files the same
+// on every run. Each page carries the serial and a CRC over the page.
+void fixOggSerial(const fs::path& file, std::uint32_t serial) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  auto crc = [](const unsigned char* data, std::size_t n) {
+    std::uint32_t c = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= std::uint32_t(data[i]) << 24;
+      for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+    }
+    return c;
+  };
+  std::size_t at = 0;
+  while (at + 27 <= bytes.size() && std::equal(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at) + 4, "OggS")) {
+    const std::size_t segments = bytes[at + 26];
+    std::size_t length = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) length += bytes[at + 27 + i];
+    if (at + length > bytes.size()) break;
+    for (int i = 0; i < 4; ++i) bytes[at + 14 + std::size_t(i)] = (serial >> (8 * i)) & 0xFF;
+    for (int i = 0; i < 4; ++i) bytes[at + 22 + std::size_t(i)] = 0;
+    const std::uint32_t sum = crc(&bytes[at], length);
+    for (int i = 0; i < 4; ++i) bytes[at + 22 + std::size_t(i)] = (sum >> (8 * i)) & 0xFF;
+    at += length;
+  }
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void writeWav(const fs::path& file, const std::vector<double>& samples, double gain) {
@@ -301,6 +357,7 @@ constexpr double targetPeak = 0.84;
 void writeChecked(const fs::path& file, const std::vector<double>& samples, double gain) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     writeOgg(file, samples, gain);
+    fixOggSerial(file, std::uint32_t(hashText(file.filename().string())));
     const double peak = decodedPeak(file);
     if (peak < 0.97) return;
     gain *= 0.9 / peak;

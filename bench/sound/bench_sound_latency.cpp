@@ -65,7 +65,7 @@ void writeClickPack(const QString& root) {
 class MonitorRecorder {
  public:
   explicit MonitorRecorder(const std::string& source) {
-    const std::string cmd = "parec -d " + source + " --latency-msec=10 --format=s16le --rate=48000 --channels=2 --raw";
+    const std::string cmd = "parec -d " + source + " --latency-msec=10 --format=s16le --rate=48000 --channels=2 --raw 2>/dev/null";
     pipe_ = popen(cmd.c_str(), "r");
     if (pipe_) thread_ = std::thread([this] { run(); });
   }
