@@ -1,0 +1,103 @@
+#include "app/key_overlay_app.h"
+
+#include "core/async.h"
+#include "key_overlay/hotkey.h"
+#include "platform/window_manager.h"
+
+#include <QWidget>
+
+#include <iostream>
+
+std::optional<CacheState> decodeSettingsArguments(const Json& arguments, int windowId) {
+  try {
+    if (!arguments.is_array() || arguments.empty() || !arguments[0].is_string())
+      throw JsonTypeError("expected a list holding one settings document");
+    return CacheState::fromJson(arguments[0].get<std::string>());
+  } catch (const std::exception& e) {
+    std::cout << "Window " << windowId << " ignored a settings document: " << e.what() << std::endl;
+    return std::nullopt;
+  }
+}
+
+bool KeyOverlayMessages::mustReloadSounds(bool firstDocument, const CacheState& previous, const CacheState& next) {
+  return firstDocument || next.sound_config_path != previous.sound_config_path ||
+         (!previous.enable_sounds && next.enable_sounds);
+}
+
+void KeyOverlayMessages::receiveSettings(const Json& arguments) {
+  auto next = decodeSettingsArguments(arguments, deps_.messenger.windowId());
+  if (!next) return;
+  deps_.cacheState.set(std::move(*next), true);
+  const CacheState& current = deps_.cacheState.value();
+  if (mustReloadSounds(firstDocument_, deps_.cacheState.previous(), current)) {
+    firstDocument_ = false;
+    fireAndForget(deps_.soundHandler.loadConfig(current.sound_config_path), "Loading the sound pack failed");
+  }
+  if (QWidget* w = deps_.controller.window())
+    window_manager::setExcludedFromCapture(w, !current.windows_enable_screenshot);
+}
+
+QCoro::Task<> KeyOverlayMessages::_multiWindowHandler(std::string method, Json arguments, int) {
+  if (method == "exit_app") {
+    deps_.controller.close();
+    deps_.messenger.exitApplication();
+  } else if (method == "receive_sync_settings") {
+    receiveSettings(arguments);
+  } else if (method == "mouse_move") {
+    if (!arguments.is_array() || arguments.size() != 2 || !arguments[0].is_number() || !arguments[1].is_number()) {
+      std::cout << "Window 2 ignored a pointer position that is not two numbers" << std::endl;
+      co_return;
+    }
+    if (deps_.onMouseMove) deps_.onMouseMove(QPointF(arguments[0].get<double>(), arguments[1].get<double>()));
+  }
+  co_return;
+}
+
+KeyOverlayApp::KeyOverlayApp(KeyOverlayDeps deps) : deps_(deps) {}
+
+KeyOverlayApp::~KeyOverlayApp() { deps_.messenger.setMethodHandler({}); }
+
+QCoro::Task<> KeyOverlayApp::runKeyOverlayApp() {
+  // 1. Sounds start warming up at once; the first settings document loads the pack.
+  deps_.soundHandler.init();
+
+  // 2. Messages.
+  window_ = std::make_unique<QWidget>();
+  deps_.controller.attach(window_.get());
+  messages_ = std::make_unique<KeyOverlayMessages>(KeyOverlayMessages::Deps{
+      deps_.messenger, deps_.controller, deps_.cacheState, deps_.soundHandler, [this](QPointF p) {
+        const QRectF b = window_manager::bounds(window_.get());
+        const qreal r = window_manager::devicePixelRatio(window_.get());
+        const QRectF physical(b.topLeft() * r, b.size() * r);
+        keyState_.hoverSignal.set(p.x() >= physical.left() && p.x() < physical.right() && p.y() >= physical.top() &&
+                                  p.y() < physical.bottom());
+      }});
+  deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
+    return messages_->_multiWindowHandler(std::move(method), std::move(arguments), from);
+  });
+
+  // 3-5. An overlay window with an empty frame until the first key places it.
+  deps_.controller.hide();
+  deps_.controller.setTitle("Tappora overlay");
+  window_manager::makeOverlay(window_.get());
+  deps_.controller.setFrame(QRectF(0, 0, 0, 0));
+  deps_.controller.show();
+
+  // 6-7. The global keyboard hook.
+  if (!deps_.inputHook.initialize()) std::cout << "Failed to initialize listener backend" << std::endl;
+  deps_.inputHook.addKeyListener([this](const KeyEvent& e) { onKeyEvent(e); });
+
+  // 8. The UI root asks window 0 for the settings.
+  fireAndForget(deps_.messenger.invokeMethod(settingsWindowId, "trigger_sync_settings"), "Asking for the settings failed");
+  co_return;
+}
+
+void KeyOverlayApp::onKeyEvent(const KeyEvent& event) {
+  keyListener(keyState_,
+              KeyListenerContext{deps_.timers, deps_.cacheState, [] {},
+                                 [this](KeyCode key) {
+                                   fireAndForget(deps_.soundHandler.playKey(key), "Playing a key sound failed");
+                                 },
+                                 deps_.messenger},
+              event);
+}

@@ -1,0 +1,98 @@
+// The whole application on a private X server: a shortcut typed anywhere on the desktop flips
+// the setting in window 0's store.
+
+#include "private_x_server.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <sqlite3.h>
+
+namespace {
+
+// The stored boolean under `key`, read from the database file as another process sees it.
+std::optional<bool> storedBool(const QString& db, const char* key) {
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(db.toLocal8Bit().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return std::nullopt;
+  }
+  std::optional<bool> out;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(handle, "SELECT value FROM settings WHERE key = ?1 AND kind = 'bool'", -1, &stmt, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt) == SQLITE_ROW) out = sqlite3_column_int(stmt, 0) != 0;
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(handle);
+  return out;
+}
+
+}  // namespace
+
+class TestShortcutsLive : public QObject {
+  Q_OBJECT
+  PrivateXServer server_;
+  Display* injector_ = nullptr;
+
+  void chord(std::initializer_list<KeySym> keys) {
+    for (KeySym k : keys) XTestFakeKeyEvent(injector_, XKeysymToKeycode(injector_, k), True, CurrentTime);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+      XTestFakeKeyEvent(injector_, XKeysymToKeycode(injector_, *it), False, CurrentTime);
+    XFlush(injector_);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(server_.start());
+    injector_ = XOpenDisplay(server_.display().c_str());
+    QVERIFY(injector_);
+  }
+  void cleanupTestCase() {
+    if (injector_) XCloseDisplay(injector_);
+  }
+
+  void shortcutsFlipSettings() {
+    QTemporaryDir home;
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(server_.display()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(TAPPORA_TEST_EXE, {});
+    QVERIFY(app.waitForStarted());
+    QByteArray output;
+    const QString db = home.filePath("data/tappora/settings.db");
+    // The overlays are up once window 0 has answered their request for the settings.
+    QTRY_VERIFY_WITH_TIMEOUT(storedBool(db, "launch_at_startup").has_value(), 15000);
+    QTest::qWait(1500);
+
+    chord({XK_Control_L, XK_Shift_L, XK_Alt_L, XK_n});
+    QTRY_COMPARE_WITH_TIMEOUT(storedBool(db, "show_cursor"), std::optional<bool>(false), 5000);
+    chord({XK_Control_R, XK_Shift_L, XK_Alt_L, XK_n});
+    QTRY_COMPARE_WITH_TIMEOUT(storedBool(db, "show_cursor"), std::optional<bool>(true), 5000);
+    chord({XK_Control_L, XK_Shift_L, XK_Alt_L, XK_k});
+    QTRY_COMPARE_WITH_TIMEOUT(storedBool(db, "show_keystrokes"), std::optional<bool>(false), 5000);
+    chord({XK_Control_L, XK_Shift_L, XK_k});  // no Alt: nothing
+    QTest::qWait(500);
+    QCOMPARE(storedBool(db, "show_keystrokes"), std::optional<bool>(false));
+
+    output += app.readAll();
+    QVERIFY(output.contains("trigger hotkey cursor\n"));
+    QVERIFY(output.contains("trigger hotkey keystroke\n"));
+    app.terminate();
+    QVERIFY(app.waitForFinished(5000));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestShortcutsLive)
+#include "test_shortcuts_live.moc"
