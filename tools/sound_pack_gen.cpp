@@ -7,9 +7,6 @@
 //
 // Deterministic: every random choice comes from a generator seeded by pack and key.
 
-#include "key_overlay/sound_map.h"
-
-#include <nlohmann/json.hpp>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -20,9 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "key_overlay/sound_map.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -91,8 +91,23 @@ constexpr std::array<Mode, 2> plateBoard{{{265, 16, 0.55}, {540, 9, 0.30}}};
 
 std::vector<Profile> profiles() {
   auto mx = [](SoundPaths pack, bool pbt, Switch kind, double travel, double bump, double click, double impact) {
-    Profile p{pack, !pbt, true, kind, travel, bump, click, 0.018, impact, pbt ? 4200.0 : 7500.0, pbt ? 0.45 : 0.35,
-              pbt ? pbtCaps : absCaps, plateBoard, 0.05, 0.16, 0.08, 135};
+    Profile p{pack,
+              !pbt,
+              true,
+              kind,
+              travel,
+              bump,
+              click,
+              0.018,
+              impact,
+              pbt ? 4200.0 : 7500.0,
+              pbt ? 0.45 : 0.35,
+              pbt ? pbtCaps : absCaps,
+              plateBoard,
+              0.05,
+              0.16,
+              0.08,
+              135};
     if (pbt) {  // denser caps: less ring, more of the board comes through
       p.board[0].amp = 0.7;
       p.board[0].freq = 240;
@@ -119,26 +134,77 @@ std::vector<Profile> profiles() {
   }
 
   // Crystal Purple: a pronounced bump in a clear polycarbonate housing that rings bright.
-  all.push_back(Profile{SoundPaths::egCrystalPurple, false, true, Switch::tactile, 6.0, 0.5, 0, 0.012, 0.8, 6500, 0.4,
+  all.push_back(Profile{SoundPaths::egCrystalPurple,
+                        false,
+                        true,
+                        Switch::tactile,
+                        6.0,
+                        0.5,
+                        0,
+                        0.012,
+                        0.8,
+                        6500,
+                        0.4,
                         {{{3300, 8.5, 0.45}, {4800, 6.0, 0.30}, {2100, 3.5, 0.25}}},
                         {{{300, 14, 0.5}, {650, 8, 0.35}}},
-                        0.03, 0.1, 0.1, 140});
+                        0.03,
+                        0.1,
+                        0.1,
+                        140});
   // Oreo: lubed linear in a dark housing, deep and marbly.
-  all.push_back(Profile{SoundPaths::egOreo, true, true, Switch::linear, 5.0, 0, 0, 0.006, 0.6, 3200, 0.55,
+  all.push_back(Profile{SoundPaths::egOreo,
+                        true,
+                        true,
+                        Switch::linear,
+                        5.0,
+                        0,
+                        0,
+                        0.006,
+                        0.6,
+                        3200,
+                        0.55,
                         {{{1150, 5.0, 0.5}, {1900, 3.6, 0.28}, {2900, 2.2, 0.12}}},
                         {{{195, 26, 0.8}, {410, 13, 0.35}}},
-                        0.0, 0.05, 0.25, 150});
+                        0.0,
+                        0.05,
+                        0.25,
+                        150});
   // Cream: self-lubricating linear, a smooth low thock with little top end.
-  all.push_back(Profile{SoundPaths::nkCream, true, true, Switch::linear, 5.4, 0, 0, 0.004, 0.5, 2300, 0.6,
+  all.push_back(Profile{SoundPaths::nkCream,
+                        true,
+                        true,
+                        Switch::linear,
+                        5.4,
+                        0,
+                        0,
+                        0.004,
+                        0.5,
+                        2300,
+                        0.6,
                         {{{920, 4.2, 0.45}, {1620, 3.0, 0.22}, {2500, 1.8, 0.08}}},
                         {{{165, 32, 0.95}, {345, 16, 0.4}}},
-                        0.0, 0.0, 0.45, 160});
+                        0.0,
+                        0.0,
+                        0.45,
+                        160});
   // Topre: a rubber dome collapses under a spring; heavily damped, a muted thock, no click.
-  all.push_back(Profile{SoundPaths::toprePurpleHybridPbt, false, false, Switch::dome, 5.8, 0.38, 0, 0.0, 0.45, 1800,
+  all.push_back(Profile{SoundPaths::toprePurpleHybridPbt,
+                        false,
+                        false,
+                        Switch::dome,
+                        5.8,
+                        0.38,
+                        0,
+                        0.0,
+                        0.45,
+                        1800,
                         0.7,
                         {{{1250, 2.6, 0.35}, {1950, 2.0, 0.16}, {380, 9.0, 0.3}}},
                         {{{215, 13, 0.85}, {430, 7, 0.3}}},
-                        0.0, 0.03, 0.8, 130});
+                        0.0,
+                        0.03,
+                        0.8,
+                        130});
   return all;
 }
 
@@ -299,7 +365,8 @@ void fixOggSerial(const fs::path& file, std::uint32_t serial) {
     return c;
   };
   std::size_t at = 0;
-  while (at + 27 <= bytes.size() && std::equal(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at) + 4, "OggS")) {
+  while (at + 27 <= bytes.size() &&
+         std::equal(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at) + 4, "OggS")) {
     const std::size_t segments = bytes[at + 26];
     std::size_t length = 27 + segments;
     for (std::size_t i = 0; i < segments; ++i) length += bytes[at + 27 + i];
@@ -310,7 +377,8 @@ void fixOggSerial(const fs::path& file, std::uint32_t serial) {
     for (int i = 0; i < 4; ++i) bytes[at + 22 + std::size_t(i)] = (sum >> (8 * i)) & 0xFF;
     at += length;
   }
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void writeWav(const fs::path& file, const std::vector<double>& samples, double gain) {

@@ -9,19 +9,14 @@
 //
 // bench/sound/run.sh starts a private PulseAudio with a null sink and runs this against it.
 
-#include "core/timer_source.h"
-#include "key_overlay/sound_handler.h"
-#include "platform/sdl/mixer_audio_engine.h"
+#include <sndfile.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sndfile.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -31,12 +26,18 @@
 #include <thread>
 #include <vector>
 
+#include "core/timer_source.h"
+#include "key_overlay/sound_handler.h"
+#include "platform/sdl/mixer_audio_engine.h"
+
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 double ms(std::int64_t ns) { return double(ns) / 1e6; }
-std::int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+std::int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 double cpuSeconds() {
   rusage u{};
@@ -58,14 +59,16 @@ void writeClickPack(const QString& root) {
   sf_close(f);
   QFile c(root + "/assets/sounds/click/config.json");
   c.open(QIODevice::WriteOnly);
-  c.write(R"({"id":"c","name":"C","key_define_type":"single","includes_numpad":true,"sound":"keys.wav","defines":{"30":[500,20]}})");
+  c.write(
+      R"({"id":"c","name":"C","key_define_type":"single","includes_numpad":true,"sound":"keys.wav","defines":{"30":[500,20]}})");
 }
 
 // Reads the monitor source and notes when sound starts after at least 40 ms of silence.
 class MonitorRecorder {
  public:
   explicit MonitorRecorder(const std::string& source) {
-    const std::string cmd = "parec -d " + source + " --latency-msec=10 --format=s16le --rate=48000 --channels=2 --raw 2>/dev/null";
+    const std::string cmd =
+        "parec -d " + source + " --latency-msec=10 --format=s16le --rate=48000 --channels=2 --raw 2>/dev/null";
     pipe_ = popen(cmd.c_str(), "r");
     if (pipe_) thread_ = std::thread([this] { run(); });
   }
@@ -145,10 +148,14 @@ int main(int argc, char** argv) {
   std::string monitor;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--idle") idleSeconds = std::atoi(argv[i + 1]);
-    else if (a == "--keys") keys = std::atoi(argv[i + 1]);
-    else if (a == "--period") period = std::atoi(argv[i + 1]);
-    else if (a == "--monitor") monitor = argv[i + 1];
+    if (a == "--idle")
+      idleSeconds = std::atoi(argv[i + 1]);
+    else if (a == "--keys")
+      keys = std::atoi(argv[i + 1]);
+    else if (a == "--period")
+      period = std::atoi(argv[i + 1]);
+    else if (a == "--monitor")
+      monitor = argv[i + 1];
   }
 
   QTemporaryDir dir;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-
 #include <cstdint>
 #include <limits>
 
@@ -68,7 +67,8 @@ std::chrono::milliseconds defineItem(const std::optional<Json>& defines, const s
   const Json& item = (*define)[index];
   if (item.is_null()) return std::chrono::milliseconds(0);
   if (!item.is_number_integer() ||
-      (item.is_number_unsigned() && item.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())))
+      (item.is_number_unsigned() &&
+       item.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())))
     wrongType(code, &item, "int");
   return std::chrono::milliseconds(item.get<std::int64_t>());
 }
@@ -76,7 +76,8 @@ std::chrono::milliseconds defineItem(const std::optional<Json>& defines, const s
 }  // namespace
 
 SoundConfig SoundConfig::fromJson(const Json& json) {
-  if (!json.is_object()) throw JsonTypeError("type '" + jsonTypeName(json) + "' is not a subtype of type 'Map<String, dynamic>'");
+  if (!json.is_object())
+    throw JsonTypeError("type '" + jsonTypeName(json) + "' is not a subtype of type 'Map<String, dynamic>'");
   readString(json, "id");
   readString(json, "name");
   SoundConfig config;
@@ -117,9 +118,6 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
   return text;
 }
 
-// Nobody waits for loads and key presses: their failures end up on the console only.
-void report(const char* what, const std::exception& e) { qWarning("%s: %s", what, e.what()); }
-
 }  // namespace
 
 SoundHandler::SoundHandler(std::shared_ptr<AudioEngine> player, const Observable<CacheState>& cacheState,
@@ -141,16 +139,9 @@ QString SoundHandler::packFile(const std::string& configPath, const std::string&
   return *file;
 }
 
+// Failures end the load; whoever started it reports them. The previous pack stays in force when
+// the configuration cannot be read.
 QCoro::Task<> SoundHandler::loadConfig(std::string path) {
-  try {
-    co_await load(std::move(path));
-  } catch (const std::exception& e) {
-    report("Loading the sound pack failed", e);
-    throw;
-  }
-}
-
-QCoro::Task<> SoundHandler::load(std::string path) {
   auto player = player_;
   co_await player->waitInitialised();
   SoundConfig config = co_await SoundConfig::fromFile(path, assets_);
@@ -187,15 +178,6 @@ QCoro::Task<> SoundHandler::load(std::string path) {
 }
 
 QCoro::Task<> SoundHandler::playKey(KeyCode key) {
-  try {
-    co_await play(key);
-  } catch (const std::exception& e) {
-    report("Playing the key sound failed", e);
-    throw;
-  }
-}
-
-QCoro::Task<> SoundHandler::play(KeyCode key) {
   if (!config_) co_return;
   const std::string code = soundCodeText(key);
   const double volume = cacheState_.value().sound_volume;
@@ -218,7 +200,7 @@ QCoro::Task<> SoundHandler::play(KeyCode key) {
       try {
         e->stop(handle);
       } catch (const std::exception& ex) {
-        report("Stopping the key sound failed", ex);
+        qWarning("Stopping a key sound failed: %s", ex.what());
       }
     }
   });

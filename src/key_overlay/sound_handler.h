@@ -2,6 +2,14 @@
 // Typing sounds: the parsed configuration of a sound pack, where pack files are found, and the
 // player that loads a pack into the audio engine and plays the sound of each key press.
 
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
 #include "cache.h"
 #include "core/json.h"
 #include "core/observable.h"
@@ -9,15 +17,6 @@
 #include "key_overlay/sound_handler_interface.h"
 #include "key_overlay/sound_map.h"
 #include "platform/audio_engine.h"
-
-#include <QString>
-
-#include <chrono>
-#include <memory>
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <unordered_map>
 
 // A missing asset, or an asset path that would leave the application's asset directory.
 class AssetError : public std::runtime_error {
@@ -71,8 +70,8 @@ class SoundHandler final : public SoundHandlerInterface {
  public:
   // `player` is the window's audio engine, `cacheState` gives the volume at each press, `timers`
   // end the stretches of single packs.
-  SoundHandler(std::shared_ptr<AudioEngine> player, const Observable<CacheState>& cacheState,
-               TimerSource& timers, SoundAssetDir assets = SoundAssetDir());
+  SoundHandler(std::shared_ptr<AudioEngine> player, const Observable<CacheState>& cacheState, TimerSource& timers,
+               SoundAssetDir assets = SoundAssetDir());
 
   void init() override;
   QCoro::Task<> loadConfig(std::string path) override;
@@ -83,8 +82,6 @@ class SoundHandler final : public SoundHandlerInterface {
   const std::unordered_map<std::string, SoundSource>& perKeySources() const { return perKeySources_; }
 
  private:
-  QCoro::Task<> load(std::string path);
-  QCoro::Task<> play(KeyCode key);
   // The file of a pack's audio file: the config path with "config.json" replaced by the name.
   QString packFile(const std::string& configPath, const std::string& fileName) const;
 

@@ -2,8 +2,6 @@
 // The built-in sound packs, the two kinds of pack, and the table that gives each key its pack key
 // code. Plain C++ without Qt, so the build-time pack generator can share the table.
 
-#include "core/key_code.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,6 +10,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/key_code.h"
 
 // One of the twelve built-in packs, in the order the sounds page lists them.
 class SoundPaths {

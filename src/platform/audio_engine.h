@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <stdexcept>

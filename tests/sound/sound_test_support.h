@@ -2,22 +2,21 @@
 // Helpers for the sound tests: an audio output that a test renders by hand, and sound packs of
 // known samples written into a temporary asset directory.
 
-#include "platform/sdl/mixer_audio_engine.h"
+#include <sndfile.h>
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sndfile.h>
-
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/sdl/mixer_audio_engine.h"
 
 // Opens at once (or fails, for engines that must not start); the test pulls the frames.
 class ManualAudioOutput final : public AudioOutput {

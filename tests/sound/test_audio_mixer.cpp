@@ -1,11 +1,10 @@
 // The mixer without a device: what it renders, sample for sample.
 
+#include <QtTest>
+#include <cmath>
+
 #include "platform/sdl/audio_mixer.h"
 #include "sound_test_support.h"
-
-#include <QtTest>
-
-#include <cmath>
 
 namespace {
 
@@ -13,7 +12,8 @@ namespace {
 SoundData ramp(int frames) {
   SoundData d;
   d.channels = 1;
-  d.samples = makeSamples(std::size_t(frames), [](std::size_t i) { return std::int16_t(int(i % 2 ? 1 : -1) * int(100 + i * 7)); });
+  d.samples = makeSamples(std::size_t(frames),
+                          [](std::size_t i) { return std::int16_t(int(i % 2 ? 1 : -1) * int(100 + i * 7)); });
   return d;
 }
 
@@ -39,11 +39,16 @@ MixerCommand command(MixerCommand::Type type, std::uint32_t handle, std::int64_t
 std::int16_t expected(double v) { return std::int16_t(std::lrint(std::clamp(v, -32768.0, 32767.0))); }
 
 // Compares both channels of `out` from frame `from` with `fn(frame)`.
-void compareFrames(const std::vector<std::int16_t>& out, int from, int count, const std::function<std::int16_t(int)>& fn) {
+void compareFrames(const std::vector<std::int16_t>& out, int from, int count,
+                   const std::function<std::int16_t(int)>& fn) {
   for (int f = from; f < from + count; ++f)
     for (int ch = 0; ch < 2; ++ch)
       if (out[std::size_t(f * 2 + ch)] != fn(f))
-        QFAIL(qPrintable(QString("frame %1 channel %2: %3, expected %4").arg(f).arg(ch).arg(out[std::size_t(f * 2 + ch)]).arg(fn(f))));
+        QFAIL(qPrintable(QString("frame %1 channel %2: %3, expected %4")
+                             .arg(f)
+                             .arg(ch)
+                             .arg(out[std::size_t(f * 2 + ch)])
+                             .arg(fn(f))));
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The pack format: the reader's checks, the single-pack look-ups, the key table, asset paths.
 
+#include <QCoro/QCoroTask>
+#include <QtTest>
+#include <set>
+
 #include "key_overlay/sound_handler.h"
 #include "key_overlay/sound_map.h"
 #include "sound_test_support.h"
-
-#include <QCoro/QCoroTask>
-#include <QtTest>
-
-#include <set>
 
 using namespace std::chrono_literals;
 
@@ -38,7 +37,8 @@ class TestSoundConfig : public QObject {
   void rejectsBadConfigs_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");  // "type" for a type error, else the exact message
-    const QString base = R"({"id":"t","name":"T","key_define_type":"single","includes_numpad":true,"sound":"k.ogg","defines":{}})";
+    const QString base =
+        R"({"id":"t","name":"T","key_define_type":"single","includes_numpad":true,"sound":"k.ogg","defines":{}})";
     auto with = [&](const QString& member, const QString& value) {
       QString t = base;
       const QRegularExpression re("\"" + member + "\":(\"[^\"]*\"|true|\\{\\})");
@@ -57,12 +57,13 @@ class TestSoundConfig : public QObject {
     QTest::newRow("numpad as text") << with("includes_numpad", "\"true\"") << "type";
     QTest::newRow("numpad missing") << without("includes_numpad") << "type";
     QTest::newRow("sound null") << with("sound", "null") << "type";
-    QTest::newRow("sound missing in multi")
-        << without("sound").replace("\"single\"", "\"multi\"") << "type";
+    QTest::newRow("sound missing in multi") << without("sound").replace("\"single\"", "\"multi\"") << "type";
     QTest::newRow("defines a list") << with("defines", "[]") << "type";
     QTest::newRow("defines missing") << without("defines") << "type";
-    QTest::newRow("not an object") << "[1,2]" << "type";
-    QTest::newRow("not JSON") << "{\"id\":" << "parse";
+    QTest::newRow("not an object") << "[1,2]"
+                                   << "type";
+    QTest::newRow("not JSON") << "{\"id\":"
+                              << "parse";
   }
   void rejectsBadConfigs() {
     QFETCH(QString, text);
@@ -138,7 +139,8 @@ class TestSoundConfig : public QObject {
   void packList() {
     QCOMPARE(SoundPaths::values().size(), std::size_t(12));
     QCOMPARE(SoundPaths(SoundPaths::nkCream).path(), std::string("assets/sounds/nk-cream/config.json"));
-    QCOMPARE(SoundPaths(SoundPaths::toprePurpleHybridPbt).label(), std::string_view("Topre Purple Hybrid - PBT keycaps"));
+    QCOMPARE(SoundPaths(SoundPaths::toprePurpleHybridPbt).label(),
+             std::string_view("Topre Purple Hybrid - PBT keycaps"));
     QCOMPARE(SoundPaths(SoundPaths::cherrymxBlackAbs).toString(), std::string("SoundPaths.cherrymxBlackAbs"));
     QCOMPARE(SoundPaths::values().back(), SoundPaths::toprePurpleHybridPbt);
     QCOMPARE(KeyDefineType(KeyDefineType::multi).toString(), std::string("KeyDefineType.multi"));

@@ -1,10 +1,10 @@
 // Key presses through the real SDL device, written to a file by SDL's disk driver.
 
+#include <QtTest>
+
 #include "fake_timer_source.h"
 #include "key_overlay/sound_handler.h"
 #include "sound_test_support.h"
-
-#include <QtTest>
 
 using namespace std::chrono_literals;
 
@@ -15,7 +15,7 @@ constexpr int msFrames = 48;
 std::int16_t recorded(std::size_t i) {
   const std::size_t ms = i / msFrames;
   if (ms >= 1200 && ms < 1350) return std::int16_t(1 + i % 9000);  // the key's stretch
-  if (ms >= 1900) return 30000;                                   // must never be heard
+  if (ms >= 1900) return 30000;                                    // must never be heard
   return 0;
 }
 
@@ -84,9 +84,9 @@ class TestSoundDevice : public QObject {
 
     // Let the device play past the stretch (into the recording's silence), then let the timer stop it.
     long start = -1;
-    QTRY_VERIFY_WITH_TIMEOUT((start = firstSound(readFrames(fx.out))) >= 0 &&
-                                 long(readFrames(fx.out).size() / 2) > start + 200 * msFrames,
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (start = firstSound(readFrames(fx.out))) >= 0 && long(readFrames(fx.out).size() / 2) > start + 200 * msFrames,
+        5000);
     fx.timers.advance(150ms);
     const long stopped = long(readFrames(fx.out).size() / 2);
     QTRY_VERIFY_WITH_TIMEOUT(long(readFrames(fx.out).size() / 2) > stopped + 900 * msFrames, 5000);
@@ -97,10 +97,12 @@ class TestSoundDevice : public QObject {
       const auto want = std::int16_t(std::lrint(recorded(std::size_t(1200 * msFrames + f)) * 2.5));
       for (int ch = 0; ch < 2; ++ch)
         if (frames[std::size_t((start + f) * 2 + ch)] != want)
-          QFAIL(qPrintable(QString("frame %1: %2, expected %3").arg(f).arg(frames[std::size_t((start + f) * 2 + ch)]).arg(want)));
+          QFAIL(qPrintable(
+              QString("frame %1: %2, expected %3").arg(f).arg(frames[std::size_t((start + f) * 2 + ch)]).arg(want)));
     }
     // Nothing after the stretch: the voice was stopped before it reached the loud part.
-    const auto rest = std::find_if(frames.begin() + (start + 150 * msFrames) * 2, frames.end(), [](std::int16_t v) { return v != 0; });
+    const auto rest = std::find_if(frames.begin() + (start + 150 * msFrames) * 2, frames.end(),
+                                   [](std::int16_t v) { return v != 0; });
     QVERIFY2(rest == frames.end(), "sound after the stretch");
   }
 
@@ -111,10 +113,12 @@ class TestSoundDevice : public QObject {
     const QString root = fx.dir.path() + "/assets/sounds/";
     writeWav(root + "a/a.wav", std::vector<std::int16_t>(480, 111));
     writeWav(root + "a/b.wav", std::vector<std::int16_t>(480, 222));
-    writeText(root + "a/config.json", R"({"id":"a","name":"A","key_define_type":"multi","includes_numpad":false,"sound":"",
+    writeText(root + "a/config.json",
+              R"({"id":"a","name":"A","key_define_type":"multi","includes_numpad":false,"sound":"",
                                           "defines":{"30":"a.wav","48":"b.wav"}})");
     writeWav(root + "b/a.wav", std::vector<std::int16_t>(480, 333));
-    writeText(root + "b/config.json", R"({"id":"b","name":"B","key_define_type":"multi","includes_numpad":false,"sound":"",
+    writeText(root + "b/config.json",
+              R"({"id":"b","name":"B","key_define_type":"multi","includes_numpad":false,"sound":"",
                                           "defines":{"30":"a.wav","48":null}})");
     std::string defines;
     for (int i = 0; i < 30; ++i) {
@@ -123,7 +127,8 @@ class TestSoundDevice : public QObject {
     }
     defines += ",\"30\":\"0.wav\",\"48\":\"1.wav\"";
     writeText(root + "big/config.json",
-              R"({"id":"g","name":"G","key_define_type":"multi","includes_numpad":true,"sound":"","defines":{)" + defines + "}}");
+              R"({"id":"g","name":"G","key_define_type":"multi","includes_numpad":true,"sound":"","defines":{)" +
+                  defines + "}}");
 
     fx.load("a");
     auto bigLoad = fx.handler->loadConfig("assets/sounds/big/config.json");

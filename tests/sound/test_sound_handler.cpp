@@ -1,11 +1,11 @@
 // The player on the real engine, with an output the test renders by hand: what each key press
 // puts into the mix, sample for sample, and which pack is in force after loads.
 
+#include <QtTest>
+
 #include "fake_timer_source.h"
 #include "key_overlay/sound_handler.h"
 #include "sound_test_support.h"
-
-#include <QtTest>
 
 using namespace std::chrono_literals;
 
@@ -42,7 +42,8 @@ struct Fixture {
     // A multi pack of many files, to be overtaken while it loads.
     std::string defines;
     for (int i = 0; i < 40; ++i) {
-      writeWav(root + QString("/assets/sounds/big/%1.wav").arg(i), std::vector<std::int16_t>(4800, std::int16_t(1000 + i)));
+      writeWav(root + QString("/assets/sounds/big/%1.wav").arg(i),
+               std::vector<std::int16_t>(4800, std::int16_t(1000 + i)));
       defines += (i ? "," : "") + ("\"" + std::to_string(i + 1) + "\":\"" + std::to_string(i) + ".wav\"");
     }
     writeText(root + "/assets/sounds/big/config.json",
@@ -125,7 +126,7 @@ class TestSoundHandler : public QObject {
     const std::size_t at = 1200 * msFrames;
     for (std::size_t f = 0; f < heard.size(); ++f)
       QCOMPARE(int(heard[f]), recorded(at + 60 * msFrames + f) + recorded(at + 30 * msFrames + f) + recorded(at + f));
-    fx.timers.advance(90ms);  // the first voice has had its 150 ms
+    fx.timers.advance(90ms);                             // the first voice has had its 150 ms
     QCOMPARE(fx.engine->mixer().activeVoices() + 0, 3);  // not applied until the next render
     fx.render(1);
     QCOMPARE(fx.engine->mixer().activeVoices(), 2);
@@ -151,7 +152,7 @@ class TestSoundHandler : public QObject {
     Fixture fx;
     fx.load("single");
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, fx.press(KeyCode::KeyB));  // "48":"bad"
-    fx.press(KeyCode::KeyA);                                              // [100, 20]
+    fx.press(KeyCode::KeyA);                                           // [100, 20]
     QCOMPARE(left(fx.render(1))[0], recorded(100 * msFrames));
   }
 
@@ -182,9 +183,12 @@ class TestSoundHandler : public QObject {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::addColumn<int>("expectedA");  // what A plays afterwards
-    QTest::newRow("big, then b") << "big" << "b" << 333;
-    QTest::newRow("big, then single") << "big" << "single" << int(recorded(100 * msFrames));
-    QTest::newRow("single, then a") << "single" << "a" << 111;
+    QTest::newRow("big, then b") << "big"
+                                 << "b" << 333;
+    QTest::newRow("big, then single") << "big"
+                                      << "single" << int(recorded(100 * msFrames));
+    QTest::newRow("single, then a") << "single"
+                                    << "a" << 111;
   }
   void theLastRequestedPackWins() {
     QFETCH(QString, first);
@@ -203,21 +207,25 @@ class TestSoundHandler : public QObject {
     // Let any decode of the first load still in flight come back.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    const SoundConfig lastConfig = waitTask(SoundConfig::fromFile("assets/sounds/" + last.toStdString() + "/config.json",
-                                                                  SoundAssetDir(fx.dir.path())));
+    const SoundConfig lastConfig = waitTask(
+        SoundConfig::fromFile("assets/sounds/" + last.toStdString() + "/config.json", SoundAssetDir(fx.dir.path())));
     QCOMPARE(fx.handler->configuration()->keyDefineType, lastConfig.keyDefineType);
     fx.press(KeyCode::KeyA);
     QCOMPARE(int(left(fx.render(1))[0]), expectedA);
-    const int expectedSources = lastConfig.keyDefineType == KeyDefineType::single ? 1 : int(fx.handler->perKeySources().size());
+    const int expectedSources =
+        lastConfig.keyDefineType == KeyDefineType::single ? 1 : int(fx.handler->perKeySources().size());
     QCOMPARE(fx.engine->sourceCount(), expectedSources);
   }
 
   void aFailedReadKeepsThePreviousPack_data() {
     QTest::addColumn<QString>("config");
     QTest::addColumn<QString>("soundMember");
-    QTest::newRow("missing config") << "assets/sounds/none/config.json" << "";
-    QTest::newRow("config path leaves the assets") << "assets/../assets/sounds/a/config.json" << "";
-    QTest::newRow("bad kind") << "assets/sounds/bad/config.json" << "\"x.wav\"";
+    QTest::newRow("missing config") << "assets/sounds/none/config.json"
+                                    << "";
+    QTest::newRow("config path leaves the assets") << "assets/../assets/sounds/a/config.json"
+                                                   << "";
+    QTest::newRow("bad kind") << "assets/sounds/bad/config.json"
+                              << "\"x.wav\"";
   }
   void aFailedReadKeepsThePreviousPack() {
     QFETCH(QString, config);
@@ -242,8 +250,8 @@ class TestSoundHandler : public QObject {
     Fixture fx;
     sound.replace("@ROOT@", fx.dir.path());
     writeText(fx.dir.path() + "/assets/sounds/escape/config.json",
-              R"({"id":"e","name":"E","key_define_type":"single","includes_numpad":true,"sound":")" + sound.toStdString() +
-                  R"(","defines":{"29":[0,10]}})");
+              R"({"id":"e","name":"E","key_define_type":"single","includes_numpad":true,"sound":")" +
+                  sound.toStdString() + R"(","defines":{"29":[0,10]}})");
     QVERIFY_THROWS_EXCEPTION(AssetError, fx.load("escape"));
     QVERIFY(!fx.handler->hasSingleSource());
     fx.press(KeyCode::ControlLeft);
@@ -254,7 +262,7 @@ class TestSoundHandler : public QObject {
     Fixture fx(false);
     QVERIFY_THROWS_EXCEPTION(AudioEngineError, fx.load("single"));
     QVERIFY(fx.handler->configuration().has_value());  // the configuration was taken first
-    fx.press(KeyCode::ControlLeft);                      // no source: nothing happens
+    fx.press(KeyCode::ControlLeft);                    // no source: nothing happens
     QCOMPARE(fx.timers.pendingCount(), 0);
   }
 };

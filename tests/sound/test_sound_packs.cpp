@@ -1,14 +1,13 @@
 // The twelve packs that the build generates: they parse, their files decode without clipping,
 // the single packs give every key of the table a sound, and loading them through the player works.
 
+#include <QtTest>
+#include <set>
+
 #include "fake_timer_source.h"
 #include "key_overlay/sound_handler.h"
 #include "platform/sdl/sound_decoder.h"
 #include "sound_test_support.h"
-
-#include <QtTest>
-
-#include <set>
 
 class TestSoundPacks : public QObject {
   Q_OBJECT
@@ -81,7 +80,8 @@ class TestSoundPacks : public QObject {
         from = long(config.getStartTime("30").count() * 48);
         to = from + long(config.getDuration("30").count() * 48);
       } else {
-        data = decodeSoundFile(*assets.resolve(folder + "/" + (*config.definesMulti)["30"].get<std::string>()), 48000).data;
+        data = decodeSoundFile(*assets.resolve(folder + "/" + (*config.definesMulti)["30"].get<std::string>()), 48000)
+                   .data;
         to = long(data->frames());
       }
       int n = 0;

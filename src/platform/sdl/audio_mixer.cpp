@@ -102,7 +102,8 @@ void AudioMixer::mixChunk(std::int16_t* out, int frames, bool& onset) {
       bool nonZero = false;
       for (std::int64_t f = 0; f < count; ++f) {
         for (int ch = 0; ch < channels_; ++ch) {
-          const std::int16_t s = src[f * v.data->channels + (v.data->channels == 1 ? 0 : std::min(ch, v.data->channels - 1))];
+          const std::int16_t s =
+              src[f * v.data->channels + (v.data->channels == 1 ? 0 : std::min(ch, v.data->channels - 1))];
           nonZero |= s != 0;
           acc[f * channels_ + ch] += float(s) * vol;
         }

@@ -1,16 +1,15 @@
 #include "platform/sdl/mixer_audio_engine.h"
 
-#include "platform/sdl/sound_decoder.h"
-
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
-
 #include <cmath>
 #include <limits>
+
+#include "platform/sdl/sound_decoder.h"
 
 MixerAudioEngine::MixerAudioEngine(std::unique_ptr<AudioOutput> output, AudioEngineOptions options)
     : options_(options),

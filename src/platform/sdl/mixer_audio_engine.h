@@ -3,16 +3,15 @@
 // on the output's own thread. The output (a device, or a test that renders by hand) is opened in
 // the background by init().
 
-#include "platform/audio_engine.h"
-#include "platform/sdl/audio_mixer.h"
-
 #include <QObject>
-
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/audio_engine.h"
+#include "platform/sdl/audio_mixer.h"
 
 // Where the mix goes: an object that pulls frames from the mixer on a thread of its own.
 class AudioOutput {
@@ -67,8 +66,8 @@ class MixerAudioEngine final : public AudioEngine, public std::enable_shared_fro
   std::unique_ptr<AudioOutput> output_;
   std::unique_ptr<AudioStartNotifier> notifier_;
   std::thread starter_;
-  bool started_ = false;      // the background start has finished
-  bool initialised_ = false;  // ... and succeeded
+  bool started_ = false;             // the background start has finished
+  bool initialised_ = false;         // ... and succeeded
   std::atomic<bool> opened_{false};  // written by the start thread
   std::unordered_map<SoundSource, std::shared_ptr<SoundData>> sources_;
   std::unordered_map<std::string, SoundSource> sourceByPath_;

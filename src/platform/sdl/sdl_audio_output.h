@@ -2,9 +2,9 @@
 // The mix on an SDL audio device: opened once, 16-bit stereo, a small period, kept running (and
 // so primed) while idle, so the first key after a pause sounds as fast as any other.
 
-#include "platform/sdl/mixer_audio_engine.h"
-
 #include <cstdint>
+
+#include "platform/sdl/mixer_audio_engine.h"
 
 class SdlAudioOutput final : public AudioOutput {
  public:

@@ -1,12 +1,11 @@
 #pragma once
 // Decodes a whole sound file into memory at the mixer's rate, with at most two channels.
 
-#include "platform/sdl/audio_mixer.h"
-
 #include <QString>
-
 #include <memory>
 #include <string>
+
+#include "platform/sdl/audio_mixer.h"
 
 struct DecodedSound {
   std::shared_ptr<SoundData> data;  // null when decoding failed
