@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/sdl/audio_mixer.h"
+#include "platform/sdl/sound_decoder.h"
 #include "sound_test_support.h"
 
 namespace {
@@ -145,6 +146,50 @@ class TestAudioMixer : public QObject {
     mixer.post(play(3, b, 1.0f));  // takes the place of voice 1
     const auto out = renderFrames(mixer, 10);
     compareFrames(out, 0, 10, [](int) { return std::int16_t(2); });
+  }
+
+  // Files are decoded whole, at the mixer's rate, with at most two channels.
+  void decoding_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QList<int>>("samples");
+    QTest::addColumn<int>("decodedChannels");
+    QTest::addColumn<QList<int>>("decoded");
+    QTest::newRow("16-bit at 48 kHz, unchanged") << 48000 << 1 << QList<int>{-32768, -1, 0, 1, 32767} << 1
+                                                 << QList<int>{-32768, -1, 0, 1, 32767};
+    QTest::newRow("24 kHz, interpolated") << 24000 << 1 << QList<int>{0, 1000, 2000, -2000} << 1
+                                          << QList<int>{0, 500, 1000, 1500, 2000, 0, -2000};
+    QTest::newRow("stereo") << 48000 << 2 << QList<int>{1, 2, 3, 4} << 2 << QList<int>{1, 2, 3, 4};
+    QTest::newRow("four channels, the first two kept") << 48000 << 4 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << 2
+                                                       << QList<int>{1, 2, 5, 6};
+  }
+  void decoding() {
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QList<int>, samples);
+    QFETCH(int, decodedChannels);
+    QFETCH(QList<int>, decoded);
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/s.wav";
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(file.toLocal8Bit().constData(), SFM_WRITE, &info);
+    std::vector<std::int16_t> raw(samples.begin(), samples.end());
+    sf_writef_short(f, raw.data(), sf_count_t(raw.size()) / channels);
+    sf_close(f);
+
+    const DecodedSound d = decodeSoundFile(file, 48000);
+    QVERIFY(d.data);
+    QCOMPARE(d.data->channels, decodedChannels);
+    QCOMPARE(QList<int>(d.data->samples.begin(), d.data->samples.end()), decoded);
+  }
+
+  void decodingAMissingFileFails() {
+    const DecodedSound d = decodeSoundFile("/nonexistent/k.ogg", 48000);
+    QVERIFY(!d.data);
+    QVERIFY(d.error.find("/nonexistent/k.ogg") != std::string::npos);
   }
 };
 

@@ -258,6 +258,26 @@ class TestSoundHandler : public QObject {
     QVERIFY(silent(fx.render(480)));
   }
 
+  // The engine keeps one source per file, until everything is released.
+  void engineSourcesArePerFile() {
+    Fixture fx;
+    waitTask(fx.engine->waitInitialised());
+    const QString file = fx.dir.path() + "/assets/sounds/a/a.wav";
+    const SoundSource first = waitTask(fx.engine->loadAsset(file));
+    QCOMPARE(waitTask(fx.engine->loadAsset(file)), first);
+    QVERIFY(waitTask(fx.engine->loadAsset(fx.dir.path() + "/assets/sounds/a/b.wav")) != first);
+    const SoundHandle h = fx.engine->play(first, false, 1.0);
+    fx.engine->releaseAll();
+    QCOMPARE(fx.engine->sourceCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(AudioEngineError, fx.engine->play(first, false, 1.0));
+    // Released sounds are freed only once the mixer has let go of them.
+    QCOMPARE(fx.engine->releasedPendingCount(), 2);
+    QVERIFY(silent(fx.render(10)));
+    fx.engine->stop(h);
+    QCOMPARE(fx.engine->releasedPendingCount(), 0);
+    QVERIFY(waitTask(fx.engine->loadAsset(file)) != first);
+  }
+
   void withoutAnEngineNothingLoadsOrPlays() {
     Fixture fx(false);
     QVERIFY_THROWS_EXCEPTION(AudioEngineError, fx.load("single"));

@@ -51,6 +51,7 @@ void MixerAudioEngine::requireInitialised() const {
 }
 
 void MixerAudioEngine::post(const MixerCommand& command) {
+  collectReleased();
   if (!mixer_.post(command)) qWarning("Audio engine: command queue full, command dropped");
 }
 
