@@ -38,7 +38,7 @@ class KeyOverlayApp : public QWidget {
   ~KeyOverlayApp() override;
 
   // Interval of the animation frames.
-  static constexpr std::chrono::milliseconds frameInterval{8};
+  static constexpr std::chrono::milliseconds frameInterval{16};
 
   // What the last rebuild produced, for tests and benchmarks.
   const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps() const { return keycaps_; }

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 const QEasingCurve& emphasizedCurve() {
   static const QEasingCurve curve = [] {
@@ -64,6 +65,7 @@ KeyCapTheme::KeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QStrin
 
 void KeyCapTheme::buildFace() {
   face_ = makeKeyFace(key_, textColour(), modifierTextColour(), faceOptions());
+  cache_ = QImage();
 }
 
 void KeyCapTheme::setTheme(KeyThemeScheme theme) {
@@ -84,6 +86,31 @@ QRectF KeyCapTheme::paintBounds(QPointF origin) const {
   return QRectF(origin, QSizeF(width(), height)).adjusted(-2, -2, 2, 6);
 }
 
+void KeyCapTheme::paintDirect(QPainter& painter, const QRectF& box) const {
+  paintFrame(painter, box);
+  if (face_) {
+    painter.save();
+    if (isModifier() && modifierFaceOffset() != 0) painter.translate(0, modifierFaceOffset());
+    face_->paint(painter, faceBox(box));
+    painter.restore();
+  }
+}
+
+const QImage& KeyCapTheme::cachedImage(qreal dpr, QPointF fraction) const {
+  if (cache_.isNull() || cacheDpr_ != dpr || cacheFraction_ != fraction) {
+    const QRectF bounds = paintBounds(QPointF(0, 0));
+    cache_ = QImage((bounds.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    cache_.setDevicePixelRatio(dpr);
+    cache_.fill(Qt::transparent);
+    QPainter p(&cache_);
+    p.translate(-bounds.topLeft() + fraction / dpr);
+    paintDirect(p, QRectF(0, 0, width(), height));
+    cacheDpr_ = dpr;
+    cacheFraction_ = fraction;
+  }
+  return cache_;
+}
+
 void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
   const QRectF box(origin, QSizeF(width(), height));
   painter.save();
@@ -92,12 +119,23 @@ void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
     painter.translate(pivot);
     painter.scale(scale, scale);
     painter.translate(-pivot);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
   }
-  paintFrame(painter, box);
-  if (face_) {
-    if (isModifier() && modifierFaceOffset() != 0) painter.translate(0, modifierFaceOffset());
-    face_->paint(painter, faceBox(box));
+  if (painter.transform().type() > QTransform::TxScale || !painter.device()) {
+    paintDirect(painter, box);
+    painter.restore();
+    return;
   }
+  // Drawn once into an image aligned to the device pixels it lands on; later paints only copy it,
+  // scaled while the press animation runs.
+  const qreal dpr = painter.device()->devicePixelRatioF();
+  const QRectF bounds = paintBounds(QPointF(0, 0));
+  QPointF fraction;
+  if (scale == 1.0) {
+    const QPointF device = painter.deviceTransform().map(origin + bounds.topLeft());
+    fraction = QPointF(device.x() - std::floor(device.x()), device.y() - std::floor(device.y()));
+  }
+  painter.drawImage(origin + bounds.topLeft() - fraction / dpr, cachedImage(dpr, fraction));
   painter.restore();
 }
 

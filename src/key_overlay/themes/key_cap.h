@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QEasingCurve>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -96,11 +97,17 @@ class KeyCapTheme {
   void buildFace();
 
  private:
+  void paintDirect(QPainter& painter, const QRectF& box) const;
+  const QImage& cachedImage(qreal dpr, QPointF fraction) const;
+
   KeyCode key_;
   KeyThemeScheme theme_;
   std::optional<QString> identity_;
   KeyPressAnimation animation_;
   std::unique_ptr<KeyFace> face_;
+  mutable QImage cache_;
+  mutable qreal cacheDpr_ = 0;
+  mutable QPointF cacheFraction_;
 };
 
 // Fills `path` when the colour is present.

@@ -1,13 +1,12 @@
 #include "key_overlay/themes/key_fonts.h"
 
-#include "core/json.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QRegularExpression>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -72,21 +71,36 @@ char32_t builtInCodePoint(std::string_view name) {
 
 QString fromCodePoint(char32_t cp) { return cp ? QString::fromUcs4(&cp, 1) : QString(); }
 
+// The map holds thousands of `"Name": codepoint` members; only one is wanted, so it is found by
+// text rather than by parsing the whole document.
+std::optional<char32_t> fluentCodePoint(const QByteArray& map, const char* name) {
+  const QByteArray key = QByteArray("\"") + name + "\"";
+  const qsizetype at = map.indexOf(key);
+  if (at < 0) return std::nullopt;
+  qsizetype i = map.indexOf(':', at + key.size());
+  if (i < 0) return std::nullopt;
+  ++i;
+  while (i < map.size() && (map[i] == ' ' || map[i] == '\t' || map[i] == '\n' || map[i] == '\r')) ++i;
+  qsizetype end = i;
+  while (end < map.size() && map[end] >= '0' && map[end] <= '9') ++end;
+  bool ok = false;
+  const uint cp = map.mid(i, end - i).toUInt(&ok);
+  if (!ok) return std::nullopt;
+  return static_cast<char32_t>(cp);
+}
+
 Glyph loadFluentShift(const QString& fontsDir, QString& family) {
   const QString ttf = fontsDir + QStringLiteral("/FluentSystemIcons-Regular.ttf");
   QFile map(fontsDir + QStringLiteral("/FluentSystemIcons-Regular.json"));
   if (!QFile::exists(ttf) || !map.open(QIODevice::ReadOnly)) return {};
-  try {
-    const Json names = Json::parse(map.readAll().toStdString());
-    auto it = names.find(fluentShiftName);
-    if (it == names.end() || !it->is_number_integer()) return {};
-    family = addFont(ttf);
-    if (family.isEmpty()) return {};
-    return {fromCodePoint(static_cast<char32_t>(it->get<std::uint32_t>())), family};
-  } catch (const std::exception& e) {
-    std::cout << "Unreadable glyph map of FluentSystemIcons-Regular: " << e.what() << std::endl;
+  const std::optional<char32_t> cp = fluentCodePoint(map.readAll(), fluentShiftName);
+  if (!cp) {
+    std::cout << "No " << fluentShiftName << " in the FluentSystemIcons-Regular glyph map" << std::endl;
     return {};
   }
+  family = addFont(ttf);
+  if (family.isEmpty()) return {};
+  return {fromCodePoint(*cp), family};
 }
 
 Fonts& fonts() {
