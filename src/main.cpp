@@ -1,6 +1,104 @@
+// Entry point of every Tappora window. Without sub-window arguments this process is the settings
+// window (window 0), which hosts the other two; with "multi_window <id> <json>" it is an overlay.
+
+#include "app/key_overlay_app.h"
+#include "app/launch_arguments.h"
+#include "app/settings_app.h"
+#include "core/async.h"
+#include "platform/ipc/client_messenger.h"
+#include "platform/ipc/host_messenger.h"
+
 #include <QApplication>
+#include <QWidget>
+
+#include <iostream>
+
+namespace {
+
+std::string creationJson(const char* type) {
+  Json object = Json::object();
+  object["type"] = type;
+  return object.dump();
+}
+
+QCoro::Task<> createOverlays(HostMessenger& host) {
+  co_await host.createWindow(creationJson(mouseOverlayType));
+  co_await host.createWindow(creationJson(keyOverlayType));
+}
+
+// Until the keystroke sounds are wired in, the overlay has no sounds to load or play.
+class SilentSounds final : public SoundHandlerInterface {
+ public:
+  void init() override {}
+  QCoro::Task<> loadConfig(std::string) override { co_return; }
+  QCoro::Task<> playKey(KeyCode) override { co_return; }
+};
+
+int runSubWindow(QApplication& app, const LaunchArguments& launch) {
+  ClientMessenger messenger(launch.windowId);
+  if (!messenger.connectToHost()) return 1;
+  WindowController controller(launch.windowId);
+  Observable<CacheState> cacheState{CacheState()};
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen, launch.role == WindowRole::none);
+  controller.attach(&window);
+  SilentSounds sounds;
+  KeyOverlayMessages keyMessages({messenger, controller, cacheState, sounds, {}});
+
+  switch (launch.role) {
+    case WindowRole::keyOverlay:
+      messenger.setMethodHandler([&](std::string m, Json a, int from) {
+        return keyMessages._multiWindowHandler(std::move(m), std::move(a), from);
+      });
+      controller.hide();
+      controller.setTitle("Tappora overlay");
+      fireAndForget(messenger.invokeMethod(settingsWindowId, "trigger_sync_settings"), "Asking for the settings failed");
+      break;
+    case WindowRole::mouseOverlay:
+      messenger.setMethodHandler([&](std::string m, Json a, int from) -> QCoro::Task<> {
+        if (m == "exit_app") {
+          controller.close();
+          messenger.exitApplication();
+        } else if (m == "receive_sync_settings") {
+          if (auto next = decodeSettingsArguments(a, from)) cacheState.set(std::move(*next), true);
+        }
+        co_return;
+      });
+      controller.hide();
+      controller.setTitle("Tappora Mouse Overlay");
+      fireAndForget(messenger.invokeMethod(settingsWindowId, "trigger_sync_settings"), "Asking for the settings failed");
+      break;
+    default:
+      break;  // any other type starts no role
+  }
+  return app.exec();
+}
+
+int runMainWindow(QApplication& app) {
+  HostMessenger host(QCoreApplication::applicationFilePath());
+  if (!host.listen()) return 1;
+  WindowController controller(settingsWindowId);
+  Observable<CacheState> cacheState{CacheState()};
+  auto launchAtLogin = createLaunchAtLogin();
+  SettingsApp settings({host, controller, cacheState, *launchAtLogin, QCoreApplication::applicationFilePath(), {}});
+  fireAndForget(settings.runSettingsApp(), "The settings window could not start");
+  fireAndForget(createOverlays(host), "Creating the overlay windows failed");
+  return app.exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName("tappora");
+  QApplication::setApplicationDisplayName("Tappora");
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const auto parsed = parseLaunchArguments(QApplication::arguments().mid(1));
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    std::cout << *error << std::endl;
+    return 1;
+  }
+  const auto& launch = std::get<LaunchArguments>(parsed);
+  return launch.subWindow ? runSubWindow(app, launch) : runMainWindow(app);
 }

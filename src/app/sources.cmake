@@ -1,2 +1,9 @@
 # Sources of src/app: one start-up module per window role.
-target_sources(tappora_core PRIVATE)
+target_sources(tappora_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/launch_arguments.h
+  ${CMAKE_CURRENT_LIST_DIR}/launch_arguments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_overlay_app.h
+  ${CMAKE_CURRENT_LIST_DIR}/key_overlay_app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_app.h
+  ${CMAKE_CURRENT_LIST_DIR}/settings_app.cpp
+)

@@ -1,6 +1,7 @@
 # Sources of src/core (shared value types and helpers) and of the settings record at src/.
 target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/observable.h
+  ${CMAKE_CURRENT_LIST_DIR}/async.h
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.h
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json.h
@@ -10,3 +11,8 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../cache.h
   ${CMAKE_CURRENT_LIST_DIR}/../cache.cpp
 )
+target_sources(tappora_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../settings_store.h
+  ${CMAKE_CURRENT_LIST_DIR}/../settings_store.cpp
+)
+target_link_libraries(tappora_core PRIVATE SQLite::SQLite3)

@@ -1,0 +1,65 @@
+#include "app/settings_app.h"
+
+#include <iostream>
+
+PackageInfo packageInfo() {
+  return {QStringLiteral("Tappora"), QStringLiteral(TAPPORA_VERSION), QStringLiteral(TAPPORA_BUILD_NUMBER)};
+}
+
+SettingsApp::SettingsApp(Deps deps) : deps_(std::move(deps)) {}
+
+SettingsApp::~SettingsApp() { deps_.messenger.setMethodHandler({}); }
+
+QCoro::Task<> SettingsApp::runSettingsApp() {
+  packageInfo_ = packageInfo();
+  store_ = co_await Cache::init(deps_.cacheState, deps_.messenger, deps_.dataDirectory);
+  deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
+    return _multiWindowHandler(std::move(method), std::move(arguments), from);
+  });
+  deps_.launchAtLogin.setup(packageInfo_.appName, deps_.executablePath);
+  co_await store_->put("launch_at_startup", deps_.launchAtLogin.isEnabled());
+
+  window_ = std::make_unique<QWidget>();
+  window_->setWindowTitle(packageInfo_.appName);
+  window_->setMinimumSize(700, 600);
+  deps_.controller.attach(window_.get());
+  deps_.controller.setFrame(QRectF(0, 0, 700, 670));
+  deps_.controller.center();
+  deps_.controller.show();
+}
+
+QCoro::Task<> SettingsApp::flip(const char* key) {
+  const auto stored = store_->get(key);
+  const bool current = stored && stored->is_boolean() ? stored->get<bool>() : true;
+  co_await store_->put(key, !current);
+}
+
+QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json, int) {
+  if (method == "exit_app") {
+    if (removeTrayIcon) removeTrayIcon();
+    deps_.controller.close();
+    deps_.messenger.exitApplication();
+  } else if (method == "enable_keys_overlay") {
+    co_await store_->put("show_keystrokes", true);
+  } else if (method == "disable_keys_overlay") {
+    co_await store_->put("show_keystrokes", false);
+  } else if (method == "focus") {
+    if (window_) {
+      window_->activateWindow();
+      window_->setFocus();
+    }
+  } else if (method == "trigger_sync_settings") {
+    co_await store_->updateAllWindow();
+  } else if (method == "show") {
+    if (window_) {
+      if (window_->isMinimized()) window_->showNormal();
+      window_->show();
+      window_->raise();
+      window_->activateWindow();
+    }
+  } else if (method == "hotkey_cursor") {
+    co_await flip("show_cursor");
+  } else if (method == "hotkey_keystroke") {
+    co_await flip("show_keystrokes");
+  }
+}

@@ -1,0 +1,104 @@
+#include "platform/ipc/client_messenger.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+[[noreturn]] void endProcess() {
+  std::cout.flush();
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+}  // namespace
+
+ClientMessenger::ClientMessenger(int windowId, QObject* parent) : QObject(parent), id_(windowId) {
+  connect(&socket_, &QLocalSocket::readyRead, this, [this] {
+    reader_.feed(socket_.readAll());
+    while (auto message = reader_.next()) onFrame(*message);
+    for (const auto& error : reader_.takeErrors()) std::cout << "Window " << id_ << " rejected a message: " << error << std::endl;
+  });
+  // Without its host a sub-window has no reason to live: no orphans.
+  connect(&socket_, &QLocalSocket::disconnected, this, [] { endProcess(); });
+}
+
+bool ClientMessenger::connectToHost() {
+  const QByteArray path = qgetenv("TAPPORA_HOST_SOCKET");
+  const QByteArray token = qgetenv("TAPPORA_HOST_TOKEN");
+  qunsetenv("TAPPORA_HOST_SOCKET");
+  qunsetenv("TAPPORA_HOST_TOKEN");
+  if (path.isEmpty() || token.isEmpty()) {
+    std::cout << "Window " << id_ << " was not started by the window host" << std::endl;
+    return false;
+  }
+  socket_.connectToServer(QString::fromLocal8Bit(path));
+  if (!socket_.waitForConnected(3000)) {
+    std::cout << "Window " << id_ << " could not reach the window host: " << socket_.errorString().toStdString()
+              << std::endl;
+    return false;
+  }
+  send({{"type", "hello"}, {"id", id_}, {"token", token.toStdString()}});
+  return true;
+}
+
+void ClientMessenger::onHandlerInstalled() {
+  if (readySent_) return;
+  readySent_ = true;
+  send({{"type", "ready"}});
+}
+
+QCoro::Task<> ClientMessenger::invokeMethod(int target, std::string method, Json arguments) {
+  if (socket_.state() != QLocalSocket::ConnectedState) throw MessageError("not connected to the window host");
+  if (target == id_) {
+    // A message to oneself never leaves the process.
+    auto [callId, completion] = newPendingCall(target);
+    deliver({std::move(method), std::move(arguments), id_,
+             [this, callId = callId](bool ok, const std::string& e) { completePendingCall(callId, ok, e); }});
+    co_await completion->wait<MessageError>();
+    co_return;
+  }
+  auto [callId, completion] = newPendingCall(target);
+  send({{"type", "call"}, {"id", callId}, {"target", target}, {"method", method}, {"args", arguments}});
+  co_await completion->wait<MessageError>();
+}
+
+QCoro::Task<std::vector<int>> ClientMessenger::getAllSubWindowIds() {
+  auto [callId, completion] = newPendingCall(settingsWindowId);
+  send({{"type", "list"}, {"id", callId}});
+  co_await completion->wait<MessageError>();
+  co_return std::exchange(listReplies_[callId], {});
+}
+
+void ClientMessenger::exitApplication() {
+  // The host ends every window, this one included, by closing the connections; a host that
+  // does not answer in time is not waited for.
+  send({{"type", "exit"}});
+  socket_.flush();
+  QTimer::singleShot(2000, this, [] { endProcess(); });
+}
+
+void ClientMessenger::onFrame(const Json& message) {
+  const std::string type = message.value("type", std::string());
+  const qint64 callId = message.value("id", qint64{0});
+  if (type == "call") {
+    deliver({message.value("method", std::string()), message.contains("args") ? message["args"] : Json(nullptr),
+             message.value("from", -1), [this, callId](bool ok, const std::string& error) {
+               Json r = {{"type", "reply"}, {"id", callId}, {"ok", ok}};
+               if (!ok) r["error"] = error;
+               send(r);
+             }});
+  } else if (type == "reply") {
+    if (message.contains("ids") && message["ids"].is_array()) {
+      auto& ids = listReplies_[callId];
+      for (const auto& v : message["ids"])
+        if (v.is_number_integer()) ids.push_back(v.get<int>());
+    }
+    completePendingCall(callId, message.value("ok", false), message.value("error", std::string()));
+  }
+}
+
+void ClientMessenger::send(const Json& message) { socket_.write(encodeFrame(message)); }

@@ -1,0 +1,35 @@
+#pragma once
+// A sub-window's side of the multi-window host: one authenticated connection to window 0.
+
+#include "platform/ipc/frame.h"
+#include "platform/ipc/messenger_core.h"
+
+#include <QLocalSocket>
+
+class ClientMessenger final : public QObject, public MessengerCore {
+  Q_OBJECT
+ public:
+  ClientMessenger(int windowId, QObject* parent = nullptr);
+
+  // Connects with the socket path and token that the host handed over in the environment
+  // (removed from it afterwards). False, with a console line, when there is no host to reach.
+  bool connectToHost();
+
+  int windowId() const override { return id_; }
+  QCoro::Task<> invokeMethod(int target, std::string method, Json arguments = nullptr) override;
+  QCoro::Task<std::vector<int>> getAllSubWindowIds() override;
+  void exitApplication() override;
+
+ protected:
+  void onHandlerInstalled() override;
+
+ private:
+  void onFrame(const Json& message);
+  void send(const Json& message);
+
+  int id_;
+  QLocalSocket socket_;
+  FrameReader reader_;
+  std::map<qint64, std::vector<int>> listReplies_;
+  bool readySent_ = false;
+};

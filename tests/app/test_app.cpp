@@ -1,0 +1,219 @@
+// Launch arguments, window 0's message handler, window 2's settings intake, launch at login.
+
+#include "app/key_overlay_app.h"
+#include "app/launch_arguments.h"
+#include "app/settings_app.h"
+#include "platform/window_manager.h"
+#include "recording_messenger.h"
+#include "run_task.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class FakeLaunchAtLogin final : public LaunchAtLogin {
+ public:
+  void setup(const QString& name, const QString& path) override {
+    appName = name;
+    executable = path;
+  }
+  bool isEnabled() const override { return enabled; }
+  bool enable() override { return enabled = true; }
+  bool disable() override { return !(enabled = false); }
+  QString appName, executable;
+  bool enabled = false;
+};
+
+class FakeSounds final : public SoundHandlerInterface {
+ public:
+  void init() override {}
+  QCoro::Task<> loadConfig(std::string path) override {
+    loads.push_back(path);
+    co_return;
+  }
+  QCoro::Task<> playKey(KeyCode) override { co_return; }
+  std::vector<std::string> loads;
+};
+
+Json documentArgs(const CacheState& s) { return Json::array({s.toJson()}); }
+
+}  // namespace
+
+class TestApp : public QObject {
+  Q_OBJECT
+ private slots:
+  void launchArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("subWindow");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("role");
+    const int settings = int(WindowRole::settings), mouse = int(WindowRole::mouseOverlay),
+              keys = int(WindowRole::keyOverlay), none = int(WindowRole::none);
+    QTest::newRow("no arguments: settings") << QStringList{} << true << false << 0 << settings;
+    QTest::newRow("other first argument: settings") << QStringList{"--foo"} << true << false << 0 << settings;
+    QTest::newRow("win1") << QStringList{"multi_window", "1", R"({"type":"win1"})"} << true << true << 1 << mouse;
+    QTest::newRow("win2") << QStringList{"multi_window", "2", R"({"type":"win2"})"} << true << true << 2 << keys;
+    QTest::newRow("empty text is an empty object") << QStringList{"multi_window", "2", ""} << true << true << 2 << none;
+    QTest::newRow("no json at all") << QStringList{"multi_window", "3"} << true << true << 3 << none;
+    QTest::newRow("other type starts nothing") << QStringList{"multi_window", "2", R"({"type":"win3"})"} << true << true << 2 << none;
+    QTest::newRow("type not a text") << QStringList{"multi_window", "2", R"({"type":1})"} << true << true << 2 << none;
+    QTest::newRow("id not decimal") << QStringList{"multi_window", "0x2", R"({"type":"win2"})"} << false << true << 0 << none;
+    QTest::newRow("id negative") << QStringList{"multi_window", "-1", ""} << false << true << 0 << none;
+    QTest::newRow("id missing") << QStringList{"multi_window"} << false << true << 0 << none;
+    QTest::newRow("json not an object") << QStringList{"multi_window", "1", "[1]"} << false << true << 0 << none;
+    QTest::newRow("json broken") << QStringList{"multi_window", "1", "{"} << false << true << 0 << none;
+  }
+  void launchArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, ok);
+    QFETCH(bool, subWindow);
+    QFETCH(int, id);
+    QFETCH(int, role);
+    const auto parsed = parseLaunchArguments(args);
+    QCOMPARE(std::holds_alternative<LaunchArguments>(parsed), ok);
+    if (!ok) {
+      QVERIFY(!std::get<std::string>(parsed).empty());
+      return;
+    }
+    const auto& l = std::get<LaunchArguments>(parsed);
+    QCOMPARE(l.subWindow, subWindow);
+    QCOMPARE(l.windowId, id);
+    QCOMPARE(int(l.role), role);
+  }
+
+  void settingsWindowMessages() {
+    QTemporaryDir dir;
+    RecordingMessenger messenger;
+    messenger.subWindows = {1, 2};
+    WindowController controller(0);
+    Observable<CacheState> cacheState{CacheState()};
+    FakeLaunchAtLogin login;
+    login.enabled = true;
+    SettingsApp app({messenger, controller, cacheState, login, "/opt/tappora/tappora", dir.path()});
+    QVERIFY(!messenger.handler);
+    QVERIFY(!runTask(app.runSettingsApp()).error);
+    QVERIFY(messenger.handler);
+    // The stored launch-at-login state mirrors the system's, and that write was broadcast.
+    QCOMPARE(*app.store()->get("launch_at_startup"), Json(true));
+    QCOMPARE(cacheState.value().launch_at_startup, true);
+    QCOMPARE(login.executable, QString("/opt/tappora/tappora"));
+    QTRY_COMPARE(messenger.count("receive_sync_settings"), 3);
+    QCOMPARE(controller.window()->size(), QSize(700, 670));
+    QCOMPARE(controller.window()->minimumSize(), QSize(700, 600));
+
+    auto send = [&](const char* method) {
+      QVERIFY(!runTask(messenger.handler(method, nullptr, 2)).error);
+      QTest::qWait(20);  // let the broadcast that the write started run its course
+    };
+    messenger.sent.clear();
+    send("hotkey_cursor");
+    QCOMPARE(cacheState.value().show_cursor, false);
+    QCOMPARE(messenger.count("receive_sync_settings"), 3);  // one pass: windows 0, 1, 2
+    send("hotkey_cursor");
+    QCOMPARE(cacheState.value().show_cursor, true);
+    QCOMPARE(messenger.count("receive_sync_settings"), 6);
+    send("hotkey_keystroke");
+    QCOMPARE(cacheState.value().show_keystrokes, false);
+    send("enable_keys_overlay");
+    QCOMPARE(cacheState.value().show_keystrokes, true);
+    send("disable_keys_overlay");
+    QCOMPARE(cacheState.value().show_keystrokes, false);
+
+    messenger.sent.clear();
+    send("trigger_sync_settings");
+    QCOMPARE(messenger.count("receive_sync_settings"), 3);
+    send("receive_sync_settings");  // its own broadcast comes back and is ignored
+    send("no_such_message");
+    QCOMPARE(messenger.sent.size(), std::size_t{3});
+
+    bool trayRemoved = false;
+    app.removeTrayIcon = [&] { trayRemoved = true; };
+    send("exit_app");
+    QVERIFY(trayRemoved);
+    QCOMPARE(messenger.exitRequests, 1);
+  }
+
+  void soundReloadDecision_data() {
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("wasEnabled");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("reload");
+    const QString cream = "assets/sounds/nk-cream/config.json", oreo = "assets/sounds/eg-oreo/config.json";
+    QTest::newRow("first document") << true << cream << true << true << true;
+    QTest::newRow("unchanged") << false << cream << true << true << false;
+    QTest::newRow("path changed") << false << oreo << true << true << true;
+    QTest::newRow("sounds switched on") << false << cream << false << true << true;
+    QTest::newRow("sounds switched off") << false << cream << true << false << false;
+  }
+  void soundReloadDecision() {
+    QFETCH(bool, first);
+    QFETCH(QString, path);
+    QFETCH(bool, wasEnabled);
+    QFETCH(bool, enabled);
+    QFETCH(bool, reload);
+    CacheState previous, next;
+    previous.enable_sounds = wasEnabled;
+    next.enable_sounds = enabled;
+    next.sound_config_path = path.toStdString();
+    QCOMPARE(KeyOverlayMessages::mustReloadSounds(first, previous, next), reload);
+  }
+
+  void keyOverlayMessages() {
+    RecordingMessenger messenger(2);
+    WindowController controller(2);
+    QWidget window;
+    controller.attach(&window);
+    Observable<CacheState> cacheState{CacheState()};
+    FakeSounds sounds;
+    std::vector<QPointF> moves;
+    KeyOverlayMessages handler({messenger, controller, cacheState, sounds, [&](QPointF p) { moves.push_back(p); }});
+    auto send = [&](const char* method, Json args) {
+      QVERIFY(!runTask(handler._multiWindowHandler(method, std::move(args), 0)).error);
+    };
+
+    CacheState s;
+    s.windows_enable_screenshot = false;
+    send("receive_sync_settings", documentArgs(s));
+    QCOMPARE(sounds.loads, std::vector<std::string>{s.sound_config_path});  // the first document loads
+    QVERIFY(window_manager::captureExcluded(&window));
+    send("receive_sync_settings", documentArgs(s));
+    QCOMPARE(sounds.loads.size(), std::size_t{1});
+
+    // Undecodable documents change nothing.
+    for (Json bad : {Json(nullptr), Json::array(), Json::array({"{"}), Json::array({"{\"show_cursor\":1}"}), Json::array({1})})
+      send("receive_sync_settings", bad);
+    QVERIFY(cacheState.value() == s);
+
+    send("mouse_move", Json::array({10.5, 20.0}));
+    send("mouse_move", Json::array({"10", 20}));
+    send("mouse_move", Json::array({1.0}));
+    QCOMPARE(moves.size(), std::size_t{1});
+    QCOMPARE(moves[0], QPointF(10.5, 20.0));
+
+    send("exit_app", nullptr);
+    QCOMPARE(messenger.exitRequests, 1);
+  }
+
+  void launchAtLoginEntry() {
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    auto login = createLaunchAtLogin();
+    login->setup("Tappora", "/opt/my apps/tap$pora");
+    QVERIFY(!login->isEnabled());
+    QVERIFY(login->enable());
+    QVERIFY(login->isEnabled());
+    QFile entry(dir.filePath("autostart/tappora.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().contains("Exec=\"/opt/my apps/tap\\$pora\"\n"));
+    QVERIFY(login->disable());
+    QVERIFY(!login->isEnabled());
+    QVERIFY(!entry.exists());
+  }
+};
+
+QTEST_MAIN(TestApp)
+#include "test_app.moc"
