@@ -29,7 +29,7 @@ DamageListener::~DamageListener() {
 }
 
 std::optional<DamageListener::Clock::time_point> DamageListener::firstAfter(Clock::time_point t,
-                                                                           std::chrono::milliseconds limit) {
+                                                                            std::chrono::milliseconds limit) {
   std::lock_guard lock(mutex_);
   for (auto e : events_)
     if (e >= t && e - t <= limit) return e;

@@ -7,23 +7,21 @@
 //
 // Usage: bench_key_to_pixels [singles=60] [burst=100] [cpu seconds=10]
 
-#include "key_overlay/key_overlay_window.h"
-#include "key_overlay/themes/key_fonts.h"
-#include "platform/qt/qt_displays.h"
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QGuiApplication>
-
-#include "damage_listener.h"
-
-#include <sys/resource.h>
-
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
+
+#include "damage_listener.h"
+#include "key_overlay/key_overlay_window.h"
+#include "key_overlay/themes/key_fonts.h"
+#include "platform/qt/qt_displays.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -170,7 +168,9 @@ int main(int argc, char** argv) {
     if (Clock::now() < due) idle(std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now()));
   }
   const double lateness =
-      starts.empty() ? 0.0 : std::chrono::duration<double, std::milli>(Clock::now() - (starts.front() + burst * 50ms)).count();
+      starts.empty()
+          ? 0.0
+          : std::chrono::duration<double, std::milli>(Clock::now() - (starts.front() + burst * 50ms)).count();
   idle(200ms);
   for (std::size_t i = 0; i < starts.size(); ++i) {
     if (auto t = damage.firstAfter(starts[i], 50ms))
@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
   print("  same, press + X round trip:", stats(burstSync, 0));
   std::printf("%-34s %.2f ms behind its 50 ms grid at the end\n", "burst timing:", lateness);
   const Stats h = stats(handling, 0);
-  std::printf("%-34s median %.3f ms  p95 %.3f ms  (placement, rebuild, synchronous paint)\n", "press handling on the UI thread:",
-              h.median, h.p95);
+  std::printf("%-34s median %.3f ms  p95 %.3f ms  (placement, rebuild, synchronous paint)\n",
+              "press handling on the UI thread:", h.median, h.p95);
   keySignal.mutableValue() = KeyMap{};
   keySignal.setForce();
   idle(300ms);

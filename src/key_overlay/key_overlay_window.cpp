@@ -1,12 +1,11 @@
 #include "key_overlay/key_overlay_window.h"
 
-#include "platform/qt/qt_displays.h"
-#include "platform/window_manager.h"
-
 #include <QCloseEvent>
 #include <QWindow>
-
 #include <cmath>
+
+#include "platform/qt/qt_displays.h"
+#include "platform/window_manager.h"
 
 namespace {
 

@@ -7,6 +7,9 @@
 // start() once (it shows the empty frame at (0, 0)), call updateWindow() for every key-down and
 // key-up event, and onMouseMove() for every "mouse_move" message.
 
+#include <QWidget>
+#include <memory>
+
 #include "cache.h"
 #include "core/observable.h"
 #include "core/timer_source.h"
@@ -14,10 +17,6 @@
 #include "key_overlay/placement.h"
 #include "platform/displays.h"
 #include "state/key_map.h"
-
-#include <QWidget>
-
-#include <memory>
 
 class KeyOverlayWindow : public QWidget {
   Q_OBJECT

@@ -1,12 +1,11 @@
 #include "key_overlay/panel.h"
 
-#include "key_overlay/themes/key_fonts.h"
-
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-
 #include <algorithm>
+
+#include "key_overlay/themes/key_fonts.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ std::vector<KeyMap::Entry> shownKeys(const KeyMap& keys) {
     else if (!latest || entry.second > latest->second)
       latest = &entry;
   }
-  std::stable_sort(modifiers.begin(), modifiers.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::stable_sort(modifiers.begin(), modifiers.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
   if (latest) modifiers.push_back(*latest);
   return modifiers;
 }
@@ -85,9 +85,8 @@ void KeyOverlayApp::rebuild() {
   bool started = false;
   for (const auto& [key, time] : shown) {
     const QString identity = keycapIdentity(key, QString::fromStdString(time));
-    auto it = std::find_if(keycaps_.begin(), keycaps_.end(), [&](const auto& k) {
-      return k && k->identity() == identity && k->templateName() == name;
-    });
+    auto it = std::find_if(keycaps_.begin(), keycaps_.end(),
+                           [&](const auto& k) { return k && k->identity() == identity && k->templateName() == name; });
     if (it != keycaps_.end()) {
       (*it)->setTheme(scheme);
       next.push_back(std::move(*it));
@@ -111,7 +110,8 @@ void KeyOverlayApp::rebuild() {
     // Same panel: repaint the slots whose keycap is new or moved, and those of keycaps that left.
     for (std::size_t i = 0; i < keycaps_.size(); ++i) {
       const QRectF now = keycaps_[i]->paintBounds(keycapRect(i).topLeft());
-      auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == keycaps_[i].get(); });
+      auto was =
+          std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == keycaps_[i].get(); });
       if (was == before.end() || was->second != now) dirty += now.toAlignedRect();
       if (was != before.end()) {
         if (was->second != now) dirty += was->second.toAlignedRect();

@@ -7,23 +7,23 @@
 // animates; only the keycaps that changed are repainted, and a frame timer runs only while a keycap
 // animates.
 
+#include <QRegion>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
 #include "cache.h"
 #include "core/observable.h"
 #include "core/timer_source.h"
 #include "key_overlay/themes/key_cap.h"
 #include "state/key_map.h"
 
-#include <QRegion>
-#include <QWidget>
-
-#include <array>
-#include <memory>
-#include <vector>
-
 // The twelve modifier keys, in their order; the panel shows these before the latest other key.
 inline constexpr std::array<KeyCode, 12> panelModifierKeys = {
-    KeyCode::Shift,   KeyCode::ShiftLeft,   KeyCode::ShiftRight,   KeyCode::Alt,  KeyCode::AltLeft,  KeyCode::AltRight,
-    KeyCode::Control, KeyCode::ControlLeft, KeyCode::ControlRight, KeyCode::Meta, KeyCode::MetaLeft, KeyCode::MetaRight};
+    KeyCode::Shift,        KeyCode::ShiftLeft, KeyCode::ShiftRight, KeyCode::Alt,
+    KeyCode::AltLeft,      KeyCode::AltRight,  KeyCode::Control,    KeyCode::ControlLeft,
+    KeyCode::ControlRight, KeyCode::Meta,      KeyCode::MetaLeft,   KeyCode::MetaRight};
 
 // The entries of the key map that the panel shows, in order: modifiers by press time (earliest first),
 // then the most recently pressed other key.

@@ -2,13 +2,12 @@
 // Places the keystroke band on the display chosen in the settings, makes the window click-through at
 // its first placement, and tells from pointer positions whether the pointer is over the band.
 
+#include <QRectF>
+#include <optional>
+
 #include "cache.h"
 #include "core/observable.h"
 #include "platform/displays.h"
-
-#include <QRectF>
-
-#include <optional>
 
 // What the placement needs of the overlay's own window.
 class OverlayWindowHandle {
@@ -32,8 +31,8 @@ QRectF bandBounds(const DisplayRecord& d, double verticalAlign, qreal viewRatio)
 
 class KeyOverlayPlacement {
  public:
-  KeyOverlayPlacement(const Observable<CacheState>& cacheState, DisplayService& displays,
-                      OverlayWindowHandle& window, Observable<bool>& hoverSignal);
+  KeyOverlayPlacement(const Observable<CacheState>& cacheState, DisplayService& displays, OverlayWindowHandle& window,
+                      Observable<bool>& hoverSignal);
 
   // The display named by `key_stroke_display_number` (1-based), or the primary display when there is
   // only one; nothing when the number names no display.

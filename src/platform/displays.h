@@ -9,7 +9,6 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>

@@ -1,21 +1,21 @@
 // Displays from Qt's screens on a private Xvfb whose monitors the test changes with xrandr: list
 // order, sizes, change notifications, and the band placed on the second display for real.
 
-#include "key_overlay/key_overlay_window.h"
-#include "key_overlay/themes/key_fonts.h"
-#include "platform/qt/qt_displays.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "key_overlay/key_overlay_window.h"
+#include "key_overlay/themes/key_fonts.h"
+#include "platform/qt/qt_displays.h"
 
 namespace {
 

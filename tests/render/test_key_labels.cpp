@@ -1,12 +1,12 @@
 // Key labels, face classes, widths and the faces' glyphs and layout.
 
-#include "key_overlay/themes/key_fonts.h"
-#include "key_overlay/themes/keys_info_export.h"
-
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+
+#include "key_overlay/themes/key_fonts.h"
+#include "key_overlay/themes/keys_info_export.h"
 
 Q_DECLARE_METATYPE(KeyCode)
 Q_DECLARE_METATYPE(FaceClass)
@@ -105,12 +105,14 @@ class TestKeyLabels : public QObject {
   void materialGlyphsByName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<uint>("codePoint");
-    const std::pair<const char*, uint> glyphs[] = {
-        {"keyboard_arrow_up", 0xE316}, {"arrow_left", 0xE5DE},   {"arrow_right", 0xE5DF},  {"arrow_drop_up", 0xE5C7},
-        {"arrow_drop_down", 0xE5C5},   {"brightness_low", 0xE1AD}, {"brightness_high", 0xE1AC},
-        {"fast_rewind", 0xE020},       {"fast_forward", 0xE01F}, {"skip_next", 0xE044},    {"skip_previous", 0xE045},
-        {"play_arrow", 0xE037},        {"volume_up", 0xE050},    {"volume_down", 0xE04D},  {"volume_mute", 0xE04E},
-        {"help", 0xE887}};
+    const std::pair<const char*, uint> glyphs[] = {{"keyboard_arrow_up", 0xE316}, {"arrow_left", 0xE5DE},
+                                                   {"arrow_right", 0xE5DF},       {"arrow_drop_up", 0xE5C7},
+                                                   {"arrow_drop_down", 0xE5C5},   {"brightness_low", 0xE1AD},
+                                                   {"brightness_high", 0xE1AC},   {"fast_rewind", 0xE020},
+                                                   {"fast_forward", 0xE01F},      {"skip_next", 0xE044},
+                                                   {"skip_previous", 0xE045},     {"play_arrow", 0xE037},
+                                                   {"volume_up", 0xE050},         {"volume_down", 0xE04D},
+                                                   {"volume_mute", 0xE04E},       {"help", 0xE887}};
     for (const auto& [name, cp] : glyphs) QTest::newRow(name) << QString::fromLatin1(name) << cp;
   }
 
@@ -187,14 +189,14 @@ class TestKeyLabels : public QObject {
     WindowsLogoPainter(Qt::red).paint(p, QRectF(0, 0, 20, 20));
     p.end();
     // Four panes, with gaps between them, the right and bottom ones reaching past the 20 × 20 box.
-    QCOMPARE(img.pixelColor(9, 9), QColor(Qt::red));     // top left pane
-    QCOMPARE(img.pixelColor(22, 9), QColor(Qt::red));    // top right, outside the box
-    QCOMPARE(img.pixelColor(9, 22), QColor(Qt::red));    // bottom left, outside the box
-    QCOMPARE(img.pixelColor(22, 22), QColor(Qt::red));   // bottom right
-    QCOMPARE(qAlpha(img.pixel(14, 9)), 0);                // the vertical gap at 0.68-0.74
-    QCOMPARE(qAlpha(img.pixel(9, 14)), 0);                // the horizontal gap
-    QCOMPARE(qAlpha(img.pixel(2, 2)), 0);                 // the 0.2 margin
-    QCOMPARE(qAlpha(img.pixel(25, 25)), 0);               // beyond 1.21
+    QCOMPARE(img.pixelColor(9, 9), QColor(Qt::red));    // top left pane
+    QCOMPARE(img.pixelColor(22, 9), QColor(Qt::red));   // top right, outside the box
+    QCOMPARE(img.pixelColor(9, 22), QColor(Qt::red));   // bottom left, outside the box
+    QCOMPARE(img.pixelColor(22, 22), QColor(Qt::red));  // bottom right
+    QCOMPARE(qAlpha(img.pixel(14, 9)), 0);              // the vertical gap at 0.68-0.74
+    QCOMPARE(qAlpha(img.pixel(9, 14)), 0);              // the horizontal gap
+    QCOMPARE(qAlpha(img.pixel(2, 2)), 0);               // the 0.2 margin
+    QCOMPARE(qAlpha(img.pixel(25, 25)), 0);             // beyond 1.21
   }
 };
 

@@ -1,13 +1,13 @@
 // The keycap panel rendered offscreen: which keys it shows and where, each template's frame and
 // colours, hover opacity, keycap identity and the press animation.
 
-#include "fake_timer_source.h"
-#include "key_overlay/panel.h"
-#include "key_overlay/themes/key_fonts.h"
-
 #include <QImage>
 #include <QPaintEvent>
 #include <QtTest>
+
+#include "fake_timer_source.h"
+#include "key_overlay/panel.h"
+#include "key_overlay/themes/key_fonts.h"
 
 using namespace std::chrono_literals;
 
@@ -105,9 +105,12 @@ class TestKeycapRender : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("drawnBy");
     for (const QString& n : templateNames) QTest::newRow(qPrintable(n)) << n << n;
-    QTest::newRow("unknown name") << "Old theme" << "Default";
-    QTest::newRow("names are case-sensitive") << "shadow" << "Default";
-    QTest::newRow("empty name") << "" << "Default";
+    QTest::newRow("unknown name") << "Old theme"
+                                  << "Default";
+    QTest::newRow("names are case-sensitive") << "shadow"
+                                              << "Default";
+    QTest::newRow("empty name") << ""
+                                << "Default";
   }
   void templateByName() {
     QFETCH(QString, name);
@@ -144,16 +147,18 @@ class TestKeycapRender : public QObject {
     QCOMPARE(p.app.panelRect(), QRectF(0, 0, 8 + width + 8, 80));
     const QImage img = p.image();
     const qreal right = 8 + width;
-    QVERIFY2(!near(p.at(img, {right - 3, 40}), QColor::fromRgba(green)), qPrintable(describe(p.at(img, {right - 3, 40}))));
-    QVERIFY2(near(p.at(img, {right + 3, 40}), QColor::fromRgba(green)), qPrintable(describe(p.at(img, {right + 3, 40}))));
+    QVERIFY2(!near(p.at(img, {right - 3, 40}), QColor::fromRgba(green)),
+             qPrintable(describe(p.at(img, {right - 3, 40}))));
+    QVERIFY2(near(p.at(img, {right + 3, 40}), QColor::fromRgba(green)),
+             qPrintable(describe(p.at(img, {right + 3, 40}))));
   }
 
   void colours_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<KeyCode>("key");
     QTest::addColumn<KeyThemeScheme>("scheme");
-    QTest::addColumn<uint>("top");        // probed at (w / 2, 50) of the keycap
-    QTest::addColumn<qreal>("edgeY");     // where the shadow band (or border) is probed, at w / 2
+    QTest::addColumn<uint>("top");     // probed at (w / 2, 50) of the keycap
+    QTest::addColumn<qreal>("edgeY");  // where the shadow band (or border) is probed, at w / 2
     QTest::addColumn<uint>("edge");
     QTest::addColumn<bool>("modifierText");  // whether the modifier text colour appears
     const auto A = KeyCode::KeyA, S = KeyCode::ShiftLeft;

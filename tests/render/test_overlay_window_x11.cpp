@@ -1,10 +1,6 @@
 // The real keystroke overlay window on the X server (with its compositor): placement on the display,
 // the keycaps on screen, click-through, and an empty band once the keys are gone.
 
-#include "key_overlay/key_overlay_window.h"
-#include "key_overlay/themes/key_fonts.h"
-#include "platform/qt/qt_displays.h"
-
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +8,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "key_overlay/key_overlay_window.h"
+#include "key_overlay/themes/key_fonts.h"
+#include "platform/qt/qt_displays.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ class TestOverlayWindowX11 : public QObject {
     const QPoint panelSide(panelLeft + 4, panelTop + 40);
     const QPoint emptyBand(200, band.top() + 40);
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot(), !shot.isNull() && near(shot.pixelColor(cTop), QColor(0x46, 0x46, 0x46))),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = screenshot(), !shot.isNull() && near(shot.pixelColor(cTop), QColor(0x46, 0x46, 0x46))), 5000);
     QVERIFY(near(shot.pixelColor(ctrlTop), QColor(0x46, 0x46, 0x46)));
     QVERIFY(near(shot.pixelColor(cShadow), QColor(0x1B, 0x1A, 0x1A)));
     QVERIFY(near(shot.pixelColor(panelSide), Qt::white));
@@ -143,7 +143,8 @@ class TestOverlayWindowX11 : public QObject {
     keySignal.mutableValue().remove(KeyCode::ControlLeft);
     keySignal.mutableValue().remove(KeyCode::KeyC);
     keySignal.setForce();
-    QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot(), near(shot.pixelColor(cTop), QColor::fromRgb(Beneath::colour))), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot(), near(shot.pixelColor(cTop), QColor::fromRgb(Beneath::colour))),
+                             5000);
     QVERIFY(near(shot.pixelColor(panelSide), QColor::fromRgb(Beneath::colour)));
     QCOMPARE(window.geometry(), band);
   }

@@ -1,10 +1,10 @@
 // Placement of the keystroke band on the chosen display, click-through and the hover test, against a
 // fake display service and a fake window.
 
+#include <QtTest>
+
 #include "fake_display_service.h"
 #include "key_overlay/placement.h"
-
-#include <QtTest>
 
 namespace {
 
@@ -24,8 +24,7 @@ class FakeWindow final : public OverlayWindowHandle {
   void setIgnoreMouseEvents(bool ignore, bool forward) override { ignoreCalls.emplace_back(ignore, forward); }
 };
 
-DisplayRecord display(QSizeF size, std::optional<QPointF> origin = QPointF(0, 0),
-                      std::optional<double> scale = 1.0) {
+DisplayRecord display(QSizeF size, std::optional<QPointF> origin = QPointF(0, 0), std::optional<double> scale = 1.0) {
   DisplayRecord d;
   d.size = size;
   d.visiblePosition = origin;
@@ -72,9 +71,8 @@ class TestPlacement : public QObject {
     const DisplayRecord second = display({1280, 720}, QPointF(1920, 0));
     QTest::newRow("one display: primary, number ignored")
         << Displays{full} << 0 << 3LL << 0.0 << 1.0 << std::optional(QRectF(0, 0, 1920, 88));
-    QTest::newRow("two displays, number 2: second display")
-        << Displays{full, second} << 0 << 2LL << 0.02 << 1.0
-        << std::optional(QRectF(1920, 0.02 * (720 - 88), 1280, 88));
+    QTest::newRow("two displays, number 2: second display") << Displays{full, second} << 0 << 2LL << 0.02 << 1.0
+                                                            << std::optional(QRectF(1920, 0.02 * (720 - 88), 1280, 88));
     QTest::newRow("0.02 on 1080 high: top 19.84")
         << Displays{full, second} << 0 << 1LL << 0.02 << 1.0 << std::optional(QRectF(0, 19.84, 1920, 88));
     QTest::newRow("vertical 1: bottom of the display")

@@ -1,9 +1,9 @@
 #pragma once
 // A display service whose displays a test sets by hand.
 
-#include "platform/displays.h"
-
 #include <vector>
+
+#include "platform/displays.h"
 
 class FakeDisplayService final : public DisplayService {
  public:

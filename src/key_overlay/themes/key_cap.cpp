@@ -1,5 +1,9 @@
 #include "key_overlay/themes/key_cap.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
 #include "key_overlay/themes/default.h"
 #include "key_overlay/themes/grkey.h"
 #include "key_overlay/themes/info.h"
@@ -7,11 +11,6 @@
 #include "key_overlay/themes/magic_board.h"
 #include "key_overlay/themes/rounded.h"
 #include "key_overlay/themes/shadow.h"
-
-#include <QPainter>
-
-#include <algorithm>
-#include <cmath>
 
 const QEasingCurve& emphasizedCurve() {
   static const QEasingCurve curve = [] {

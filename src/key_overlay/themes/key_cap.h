@@ -2,20 +2,19 @@
 // One keycap of the overlay: its key, colour scheme, identity and press animation, and the face it
 // shows. Each template (default, laptop, …) is a subclass that paints its own frame.
 
-#include "core/key_code.h"
-#include "key_overlay/themes/keys_info_export.h"
-#include "model/keystroke_theme.h"
-
 #include <QColor>
 #include <QEasingCurve>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
-
 #include <chrono>
 #include <memory>
 #include <optional>
+
+#include "core/key_code.h"
+#include "key_overlay/themes/keys_info_export.h"
+#include "model/keystroke_theme.h"
 
 class QPainter;
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QRegularExpression>
-
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,7 +15,8 @@ namespace {
 
 constexpr const char* interRegularPath = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
 constexpr const char* interMediumPath = "/usr/share/fonts/opentype/inter/Inter-Medium.otf";
-constexpr const char* materialPath = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr const char* materialPath =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 constexpr const char* materialMapPath = "/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss";
 constexpr const char* fluentShiftName = "KeyboardShift16Regular";
 
@@ -58,13 +58,23 @@ std::unordered_map<std::string, char32_t> readMaterialMap() {
 
 // The few glyphs the keycaps use, for a machine whose icon package lacks the stylesheet map.
 char32_t builtInCodePoint(std::string_view name) {
-  static const std::unordered_map<std::string_view, char32_t> table = {
-      {"keyboard_arrow_up", 0xE316}, {"keyboard_capslock", 0xE318}, {"arrow_left", 0xE5DE},
-      {"arrow_right", 0xE5DF},       {"arrow_drop_up", 0xE5C7},     {"arrow_drop_down", 0xE5C5},
-      {"brightness_low", 0xE1AD},    {"brightness_high", 0xE1AC},   {"fast_rewind", 0xE020},
-      {"fast_forward", 0xE01F},      {"skip_next", 0xE044},         {"skip_previous", 0xE045},
-      {"play_arrow", 0xE037},        {"volume_up", 0xE050},         {"volume_down", 0xE04D},
-      {"volume_mute", 0xE04E},       {"help", 0xE887}};
+  static const std::unordered_map<std::string_view, char32_t> table = {{"keyboard_arrow_up", 0xE316},
+                                                                       {"keyboard_capslock", 0xE318},
+                                                                       {"arrow_left", 0xE5DE},
+                                                                       {"arrow_right", 0xE5DF},
+                                                                       {"arrow_drop_up", 0xE5C7},
+                                                                       {"arrow_drop_down", 0xE5C5},
+                                                                       {"brightness_low", 0xE1AD},
+                                                                       {"brightness_high", 0xE1AC},
+                                                                       {"fast_rewind", 0xE020},
+                                                                       {"fast_forward", 0xE01F},
+                                                                       {"skip_next", 0xE044},
+                                                                       {"skip_previous", 0xE045},
+                                                                       {"play_arrow", 0xE037},
+                                                                       {"volume_up", 0xE050},
+                                                                       {"volume_down", 0xE04D},
+                                                                       {"volume_mute", 0xE04E},
+                                                                       {"help", 0xE887}};
   auto it = table.find(name);
   return it == table.end() ? 0 : it->second;
 }

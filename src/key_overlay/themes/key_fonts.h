@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QString>
-
 #include <string_view>
 
 namespace key_fonts {

@@ -1,13 +1,12 @@
 #include "key_overlay/themes/keys_info_export.h"
 
-#include "key_overlay/themes/key_fonts.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <array>
+
+#include "key_overlay/themes/key_fonts.h"
 
 namespace {
 
@@ -20,23 +19,22 @@ constexpr std::array<const char*, keyCodeCount> labels = {
 using K = KeyCode;
 
 constexpr std::array characterList = {
-    K::KeyA,    K::KeyB,         K::KeyC,         K::KeyD,   K::KeyE,   K::KeyF,      K::KeyG,      K::KeyH,
-    K::KeyI,    K::KeyJ,         K::KeyK,         K::KeyL,   K::KeyM,   K::KeyN,      K::KeyO,      K::KeyP,
-    K::KeyQ,    K::KeyR,         K::KeyS,         K::KeyT,   K::KeyU,   K::KeyV,      K::KeyW,      K::KeyX,
-    K::KeyY,    K::KeyZ,         K::Digit1,       K::Digit2, K::Digit3, K::Digit4,    K::Digit5,    K::Digit6,
-    K::Digit7,  K::Digit8,       K::Digit9,       K::Digit0, K::Minus,  K::Equal,     K::BracketRight, K::BracketLeft,
-    K::Comma,   K::Period,       K::Slash,        K::Semicolon, K::Quote, K::Backquote, K::F1,      K::F2,
-    K::F3,      K::F4,           K::F5,           K::F6,     K::F7,     K::F8,        K::F9,        K::F10,
-    K::F11,     K::F12,          K::Fn};
+    K::KeyA,      K::KeyB,   K::KeyC,         K::KeyD,        K::KeyE,   K::KeyF,   K::KeyG,   K::KeyH,      K::KeyI,
+    K::KeyJ,      K::KeyK,   K::KeyL,         K::KeyM,        K::KeyN,   K::KeyO,   K::KeyP,   K::KeyQ,      K::KeyR,
+    K::KeyS,      K::KeyT,   K::KeyU,         K::KeyV,        K::KeyW,   K::KeyX,   K::KeyY,   K::KeyZ,      K::Digit1,
+    K::Digit2,    K::Digit3, K::Digit4,       K::Digit5,      K::Digit6, K::Digit7, K::Digit8, K::Digit9,    K::Digit0,
+    K::Minus,     K::Equal,  K::BracketRight, K::BracketLeft, K::Comma,  K::Period, K::Slash,  K::Semicolon, K::Quote,
+    K::Backquote, K::F1,     K::F2,           K::F3,          K::F4,     K::F5,     K::F6,     K::F7,        K::F8,
+    K::F9,        K::F10,    K::F11,          K::F12,         K::Fn};
 static_assert(characterList.size() == 59);
 
-constexpr std::array modifierList = {K::Control,      K::Shift,     K::Alt,      K::ControlLeft,
+constexpr std::array modifierList = {K::Control,      K::Shift,     K::Alt,        K::ControlLeft,
                                      K::ControlRight, K::ShiftLeft, K::ShiftRight, K::AltLeft,
                                      K::AltRight,     K::MetaRight, K::MetaLeft};
 
 constexpr std::array arrowList = {K::ArrowLeft, K::ArrowRight, K::ArrowUp, K::ArrowDown};
 
-constexpr std::array extraList = {K::BrightnessDown, K::BrightnessUp,   K::MediaRewind,       K::MediaFastForward,
+constexpr std::array extraList = {K::BrightnessDown, K::BrightnessUp,   K::MediaRewind,        K::MediaFastForward,
                                   K::MediaPlay,      K::MediaTrackNext, K::MediaTrackPrevious, K::VolumeUp,
                                   K::VolumeDown,     K::VolumeMute};
 
@@ -83,7 +81,8 @@ void paintGlyph(QPainter& painter, const key_fonts::Glyph& glyph, qreal size, co
   font.setHintingPreference(QFont::PreferNoHinting);
   QFontMetricsF m(font);
   const qreal lineHeight = m.ascent() + m.descent();
-  const qreal baseline = box.top() + (box.height() - size) / 2 + (lineHeight > 0 ? size * m.ascent() / lineHeight : size);
+  const qreal baseline =
+      box.top() + (box.height() - size) / 2 + (lineHeight > 0 ? size * m.ascent() / lineHeight : size);
   const qreal x = box.left() + (box.width() - m.horizontalAdvance(glyph.text)) / 2;
   painter.setFont(font);
   painter.setPen(color);
@@ -136,12 +135,16 @@ FaceClass faceClassOf(KeyCode key) {
 qreal getWidthOfModiferKey(KeyCode key) {
   switch (key) {
     case K::ShiftLeft:
-    case K::ShiftRight: return 136;
+    case K::ShiftRight:
+      return 136;
     case K::MetaLeft:
-    case K::MetaRight: return 100;
+    case K::MetaRight:
+      return 100;
     case K::AltLeft:
-    case K::AltRight: return 90;
-    default: return 70;
+    case K::AltRight:
+      return 90;
+    default:
+      return 70;
   }
 }
 
@@ -149,21 +152,30 @@ qreal getWidthOfOtherKey(KeyCode key) {
   switch (key) {
     case K::CapsLock:
     case K::Backspace:
-    case K::Enter: return 128;
-    case K::Space: return 140;
-    case K::Tab: return 80;
-    case K::Escape: return 100;
-    default: return 120;
+    case K::Enter:
+      return 128;
+    case K::Space:
+      return 140;
+    case K::Tab:
+      return 80;
+    case K::Escape:
+      return 100;
+    default:
+      return 120;
   }
 }
 
 qreal keyWidth(KeyCode key) {
   switch (faceClassOf(key)) {
-    case FaceClass::character: return 64;
-    case FaceClass::modifier: return getWidthOfModiferKey(key);
+    case FaceClass::character:
+      return 64;
+    case FaceClass::modifier:
+      return getWidthOfModiferKey(key);
     case FaceClass::arrow:
-    case FaceClass::extra: return 90;
-    case FaceClass::other: return getWidthOfOtherKey(key);
+    case FaceClass::extra:
+      return 90;
+    case FaceClass::other:
+      return getWidthOfOtherKey(key);
   }
   return 120;
 }
@@ -230,10 +242,14 @@ ArrowKey::ArrowKey(KeyCode key, QColor color) : key_(key), color_(color) {}
 
 std::string_view ArrowKey::glyphName(KeyCode key) {
   switch (key) {
-    case K::ArrowLeft: return "arrow_left";
-    case K::ArrowRight: return "arrow_right";
-    case K::ArrowUp: return "arrow_drop_up";
-    default: return "arrow_drop_down";
+    case K::ArrowLeft:
+      return "arrow_left";
+    case K::ArrowRight:
+      return "arrow_right";
+    case K::ArrowUp:
+      return "arrow_drop_up";
+    default:
+      return "arrow_drop_down";
   }
 }
 
@@ -246,17 +262,28 @@ ExtraKeys::ExtraKeys(KeyCode key, QColor color) : key_(key), color_(color) {}
 
 std::string_view ExtraKeys::getIconFromKey(KeyCode key) {
   switch (key) {
-    case K::BrightnessDown: return "brightness_low";
-    case K::BrightnessUp: return "brightness_high";
-    case K::MediaRewind: return "fast_rewind";
-    case K::MediaFastForward: return "fast_forward";
-    case K::MediaTrackNext: return "skip_next";
-    case K::MediaTrackPrevious: return "skip_previous";
-    case K::MediaPlay: return "play_arrow";
-    case K::VolumeUp: return "volume_up";
-    case K::VolumeDown: return "volume_down";
-    case K::VolumeMute: return "volume_mute";
-    default: return "help";
+    case K::BrightnessDown:
+      return "brightness_low";
+    case K::BrightnessUp:
+      return "brightness_high";
+    case K::MediaRewind:
+      return "fast_rewind";
+    case K::MediaFastForward:
+      return "fast_forward";
+    case K::MediaTrackNext:
+      return "skip_next";
+    case K::MediaTrackPrevious:
+      return "skip_previous";
+    case K::MediaPlay:
+      return "play_arrow";
+    case K::VolumeUp:
+      return "volume_up";
+    case K::VolumeDown:
+      return "volume_down";
+    case K::VolumeMute:
+      return "volume_mute";
+    default:
+      return "help";
   }
 }
 
@@ -280,23 +307,30 @@ std::unique_ptr<KeyFace> getKeyName(KeyCode key, QColor color) {
   switch (key) {
     case K::ControlLeft:
     case K::ControlRight:
-    case K::Control: return std::make_unique<CtrlKey>(key, color, false);
+    case K::Control:
+      return std::make_unique<CtrlKey>(key, color, false);
     case K::MetaLeft:
     case K::MetaRight:
-    case K::Meta: return std::make_unique<CtrlKey>(key, color, true);
+    case K::Meta:
+      return std::make_unique<CtrlKey>(key, color, true);
     case K::ShiftLeft:
     case K::ShiftRight:
-    case K::Shift: return std::make_unique<ShiftKey>(key, color);
+    case K::Shift:
+      return std::make_unique<ShiftKey>(key, color);
     case K::AltLeft:
     case K::AltRight:
-    case K::Alt: return std::make_unique<AltKey>(key, color);
-    default: return std::make_unique<EmptyFace>();
+    case K::Alt:
+      return std::make_unique<AltKey>(key, color);
+    default:
+      return std::make_unique<EmptyFace>();
   }
 }
 
 void WindowsLogoPainter::paint(QPainter& painter, const QRectF& box) const {
   const qreal w = box.width(), h = box.height(), x = box.left(), y = box.top();
-  auto pane = [&](qreal l, qreal t, qreal r, qreal b) { return QRectF(QPointF(x + l * w, y + t * h), QPointF(x + r * w, y + b * h)); };
+  auto pane = [&](qreal l, qreal t, qreal r, qreal b) {
+    return QRectF(QPointF(x + l * w, y + t * h), QPointF(x + r * w, y + b * h));
+  };
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
   path.addRect(pane(0.74, 0.74, 1.21, 1.21));
@@ -314,9 +348,12 @@ std::unique_ptr<KeyFace> makeKeyFace(KeyCode key, QColor textColor, QColor modif
                                             options.characterLineHeight);
     case FaceClass::modifier:
       return getKeyName(key, options.modifierUsesTextColor ? textColor : modifierTextColor);
-    case FaceClass::arrow: return std::make_unique<ArrowKey>(key, textColor);
-    case FaceClass::extra: return std::make_unique<ExtraKeys>(key, textColor);
-    case FaceClass::other: return std::make_unique<OtherKey>(keyChar(key), textColor);
+    case FaceClass::arrow:
+      return std::make_unique<ArrowKey>(key, textColor);
+    case FaceClass::extra:
+      return std::make_unique<ExtraKeys>(key, textColor);
+    case FaceClass::other:
+      return std::make_unique<OtherKey>(keyChar(key), textColor);
   }
   return std::make_unique<EmptyFace>();
 }

@@ -3,16 +3,15 @@
 // widths, and the faces themselves (text, glyph or both), painted with QPainter. Every keycap
 // template uses these unchanged and only draws its own frame around the face.
 
-#include "core/key_code.h"
-
 #include <QColor>
 #include <QRectF>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "core/key_code.h"
 
 class QPainter;
 

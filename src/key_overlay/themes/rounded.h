@@ -9,6 +9,7 @@ class RoundedKeyCapTheme final : public KeyCapTheme {
   QString templateName() const override { return QStringLiteral("Rounded"); }
   qreal width() const override { return keyWidth(logicalKey()) + 6; }
   QRectF paintBounds(QPointF origin) const override;
+
  protected:
   void paintFrame(QPainter& painter, const QRectF& box) const override;
   QRectF faceBox(const QRectF& box) const override { return box.adjusted(4, 0, -6, 0); }

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <cmath>
 
 QtDisplayService::QtDisplayService(QObject* parent) : DisplayService(parent) {

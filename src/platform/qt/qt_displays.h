@@ -2,9 +2,9 @@
 // Displays from Qt's screens, and the conversion between physical screen pixels (what the input
 // hook reports, and what display records multiply out to) and Qt's device-independent pixels.
 
-#include "platform/displays.h"
-
 #include <QRectF>
+
+#include "platform/displays.h"
 
 class QScreen;
 
