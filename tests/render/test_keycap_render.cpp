@@ -313,6 +313,9 @@ class TestKeycapRender : public QObject {
     const double first = cap.animation().scale(start);
     QVERIFY2(first > 0.8 && first < 0.88, qPrintable(QString::number(first)));
     QCOMPARE(cap.animation().scale(start + 100ms), 1.0);
+    // A wall clock set back during the animation ends it instead of keeping the keycap small.
+    QCOMPARE(cap.animation().scale(start - 1h), 1.0);
+    QVERIFY(!cap.animation().running(start - 1h));
     double last = first;
     for (int ms = 10; ms <= 100; ms += 10) {
       const double s = cap.animation().scale(start + std::chrono::milliseconds(ms));

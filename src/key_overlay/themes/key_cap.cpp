@@ -25,7 +25,9 @@ const QEasingCurve& emphasizedCurve() {
 double KeyPressAnimation::value(Clock::time_point now) const {
   if (!start_) return 1.0;
   const double elapsed = std::chrono::duration<double, std::milli>(now - *start_).count();
-  const double t = std::clamp(elapsed / static_cast<double>(duration.count()), 0.0, 1.0);
+  // A wall clock set back while the keycap grows ends its animation rather than holding it small.
+  if (elapsed < 0) return 1.0;
+  const double t = std::min(elapsed / static_cast<double>(duration.count()), 1.0);
   return lowerBound + (1.0 - lowerBound) * t;
 }
 
@@ -34,7 +36,9 @@ double KeyPressAnimation::scale(Clock::time_point now) const {
   return v >= 1.0 ? 1.0 : emphasizedCurve().valueForProgress(v);
 }
 
-bool KeyPressAnimation::running(Clock::time_point now) const { return start_ && now - *start_ < duration; }
+bool KeyPressAnimation::running(Clock::time_point now) const {
+  return start_ && now >= *start_ && now - *start_ < duration;
+}
 
 QPainterPath roundedRectPath(const QRectF& r, qreal top, qreal bottom) {
   // Radii that do not fit are scaled down together, as a rounded rectangle's are.
