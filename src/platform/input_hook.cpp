@@ -1,5 +1,9 @@
 #include "platform/input_hook.h"
 
+#include "platform/x11/x11_input_hook.h"
+
+#include <QGuiApplication>
+
 namespace {
 // Where no global hook can work: initialisation fails and nothing is ever delivered.
 class NullInputHook final : public InputHook {
@@ -10,4 +14,7 @@ class NullInputHook final : public InputHook {
 };
 }  // namespace
 
-std::unique_ptr<InputHook> createInputHook() { return std::make_unique<NullInputHook>(); }
+std::unique_ptr<InputHook> createInputHook() {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) return createX11InputHook();
+  return std::make_unique<NullInputHook>();
+}

@@ -1,0 +1,69 @@
+#include "state/key_state.h"
+
+#include "key_overlay/hotkey.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+bool isModifierKey(KeyCode key) { return std::ranges::find(modifierKeys, key) != modifierKeys.end(); }
+
+bool isFadingModifierKey(KeyCode key) { return std::ranges::find(fadingModifierKeys, key) != fadingModifierKeys.end(); }
+
+std::string formatPressTime(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const auto micros = floor<microseconds>(time);
+  const auto secs = floor<seconds>(micros);
+  const auto fraction = (micros - secs).count();  // 0 ... 999999
+  const std::time_t t = system_clock::to_time_t(secs);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[40];
+  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(fraction / 1000));
+  if (fraction % 1000 != 0)
+    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%03d", static_cast<int>(fraction % 1000));
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+namespace {
+
+void release(KeyState& state, KeyCode key) {
+  state.keySignal.mutableValue().remove(key);
+  state.keySignal.setForce();
+  state.keyTimers.erase(key);
+}
+
+}  // namespace
+
+void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEvent& event) {
+  const KeyCode key = event.key;
+  if (context.startPlacement) context.startPlacement();
+
+  if (event.type == KeyEvent::Type::up) {
+    // A key released twice without a press in between keeps only its newest timer: an older one
+    // left running would take the key off the band while it is pressed and held again.
+    if (auto it = state.keyTimers.find(key); it != state.keyTimers.end() && it->second) it->second->cancel();
+    state.keyTimers[key] = context.timers.singleShot(releaseDelay, [&state, key] { release(state, key); });
+    return;
+  }
+
+  // The shortcut check sees the state as it was before this press.
+  handleHotkey(key, state, context.cacheState.value(), context.hotkeySender);
+
+  if (context.cacheState.value().enable_sounds && context.playSound) context.playSound(key);
+
+  if (auto it = state.keyTimers.find(key); it != state.keyTimers.end()) {
+    if (it->second) it->second->cancel();
+    state.keyTimers.erase(it);
+  }
+
+  KeyMap& map = state.keySignal.mutableValue();
+  if (isModifierKey(key)) {
+    // Modifiers still fading out would read as part of the new combination: drop them now.
+    // Their timers stay pending and find nothing left to remove.
+    map.removeIf([&state](KeyCode k) { return isFadingModifierKey(k) && state.keyTimers.contains(k); });
+  }
+  map.put(key, formatPressTime(context.timers.now()));
+  state.keySignal.setForce();
+}

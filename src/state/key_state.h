@@ -1,0 +1,68 @@
+#pragma once
+// The key state of the keystroke overlay: which keys are down or fading out, with the local
+// time of each key's latest press, and the listener that keeps it from the hook's key events.
+
+#include "cache.h"
+#include "core/key_code.h"
+#include "core/observable.h"
+#include "core/timer_source.h"
+#include "platform/input_hook.h"
+#include "state/key_map.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class WindowMessenger;
+
+using TimerHandlePtr = std::shared_ptr<TimerHandle>;
+
+// One per keystroke overlay window.
+struct KeyState {
+  // Keys that are down or released less than releaseDelay ago, with their latest press time.
+  Observable<KeyMap> keySignal;
+  // The pending release timer of each released key; a key in keySignal without one is held.
+  std::unordered_map<KeyCode, TimerHandlePtr> keyTimers;
+  // True while the pointer is over the overlay band.
+  Observable<bool> hoverSignal{false};
+};
+
+// How long a released key stays on show.
+inline constexpr std::chrono::milliseconds releaseDelay{500};
+
+inline constexpr std::array<KeyCode, 12> modifierKeys = {KeyCode::Shift,   KeyCode::ShiftLeft,   KeyCode::ShiftRight,
+                                                         KeyCode::Alt,     KeyCode::AltLeft,     KeyCode::AltRight,
+                                                         KeyCode::Control, KeyCode::ControlLeft, KeyCode::ControlRight,
+                                                         KeyCode::Meta,    KeyCode::MetaLeft,    KeyCode::MetaRight};
+
+// Released modifiers that a new modifier press removes at once (side-less Meta is not one).
+inline constexpr std::array<KeyCode, 11> fadingModifierKeys = {
+    KeyCode::Control,      KeyCode::Shift,     KeyCode::Alt,        KeyCode::ControlLeft,
+    KeyCode::ControlRight, KeyCode::ShiftLeft, KeyCode::ShiftRight, KeyCode::AltLeft,
+    KeyCode::AltRight,     KeyCode::MetaRight, KeyCode::MetaLeft};
+
+bool isModifierKey(KeyCode key);
+bool isFadingModifierKey(KeyCode key);
+
+// The press time as local ISO-8601 text without zone: 2024-05-01T09:30:12.345, with three more
+// digits of microseconds only when they are not all zero (2024-05-01T09:30:12.345678). Texts of
+// this form sort like the times they denote.
+std::string formatPressTime(std::chrono::system_clock::time_point time);
+
+// What the key listener works with besides the key state.
+struct KeyListenerContext {
+  TimerSource& timers;
+  const Observable<CacheState>& cacheState;
+  // Starts placing the overlay band, not awaited.
+  std::function<void()> startPlacement;
+  // Starts the key's sound, not awaited.
+  std::function<void(KeyCode)> playSound;
+  // Where the global shortcuts are sent.
+  WindowMessenger& hotkeySender;
+};
+
+// Handles one key event of the hook.
+void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEvent& event);
