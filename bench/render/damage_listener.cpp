@@ -1,10 +1,24 @@
 #include "damage_listener.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <sys/select.h>
 
+#include <string>
+
 void xRoundTrip(void* display) { XSync(static_cast<Display*>(display), False); }
+
+KeyInjector::KeyInjector() : display_(XOpenDisplay(nullptr)) {}
+
+KeyInjector::~KeyInjector() { XCloseDisplay(static_cast<Display*>(display_)); }
+
+void KeyInjector::key(char letter, bool down) {
+  auto* dpy = static_cast<Display*>(display_);
+  const KeySym sym = XStringToKeysym(std::string(1, letter).c_str());
+  XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), down ? True : False, CurrentTime);
+  XFlush(dpy);
+}
 
 struct DamageListener::Impl {
   Display* dpy = nullptr;

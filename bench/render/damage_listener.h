@@ -14,6 +14,18 @@
 // Waits until the X server has handled every request sent so far on this Xlib display.
 void xRoundTrip(void* display);
 
+// Injects key presses through XTEST on an X connection of its own.
+class KeyInjector {
+ public:
+  KeyInjector();
+  ~KeyInjector();
+  // Presses or releases the key of a lower-case letter and sends the request at once.
+  void key(char letter, bool down);
+
+ private:
+  void* display_;
+};
+
 class DamageListener {
  public:
   using Clock = std::chrono::steady_clock;

@@ -5,6 +5,9 @@
 // second X connection on its own thread listens for the window's XDamage events. Latency is the time
 // from the press to the first damage event after it.
 //
+// A second part types real keys through XTEST, which the X11 hook delivers to the key listener,
+// which records them in the key map the window draws: the whole path of a key press.
+//
 // Usage: bench_key_to_pixels [singles=60] [burst=100] [cpu seconds=10]
 
 #include <sys/resource.h>
@@ -21,12 +24,25 @@
 #include "damage_listener.h"
 #include "key_overlay/key_overlay_window.h"
 #include "key_overlay/themes/key_fonts.h"
+#include "platform/input_hook.h"
+#include "platform/multi_window.h"
 #include "platform/qt/qt_displays.h"
+#include "state/key_state.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The key listener's shortcut sends go nowhere: the letters typed here match no shortcut.
+class NoMessenger final : public WindowMessenger {
+ public:
+  int windowId() const override { return keyOverlayWindowId; }
+  void setMethodHandler(MessageHandler) override {}
+  QCoro::Task<> invokeMethod(int, std::string, Json) override { co_return; }
+  QCoro::Task<std::vector<int>> getAllSubWindowIds() override { co_return std::vector<int>{}; }
+  void exitApplication() override {}
+};
 
 double cpuSeconds() {
   rusage r{};
@@ -212,5 +228,75 @@ int main(int argc, char** argv) {
   const double typingCpu = cpuSeconds() - c0;
   std::printf("%-34s %.1f ms CPU in %d s (%.2f %%)\n", "typing 10 keys/s:", typingCpu * 1000, cpuSecondsArg,
               typingCpu * 100 / (cpuSecondsArg + 0.7));
+  // End to end: XTEST keys through the X11 hook and the key listener (real release delay).
+  {
+    KeyState state;
+    NoMessenger messenger;
+    // A window that draws the key state's own observables.
+    KeyOverlayWindow hooked(cacheState, state.keySignal, state.hoverSignal, displays, timers);
+    KeyListenerContext context{timers, cacheState, [&] { hooked.updateWindow(); }, [](KeyCode) {}, messenger};
+    hooked.start();
+    auto hook = createInputHook();
+    int delivered = 0;
+    hook->addKeyListener([&](const KeyEvent& e) {
+      ++delivered;
+      keyListener(state, context, e);
+    });
+    if (!hook->initialize()) {
+      std::printf("X11 hook did not start: no end-to-end figures\n");
+    } else {
+      window.hide();
+      KeyInjector keys;
+      const char typed[] = "asdfjkle";
+      // Place the band once.
+      keys.key('q', true);
+      keys.key('q', false);
+      idle(800ms);
+      DamageListener hookedDamage(hooked.winId());
+      std::vector<double> e2e;
+      std::size_t none = 0;
+      for (int i = 0; i < std::max(1, singles / 2); ++i) {
+        const auto t0 = Clock::now();
+        keys.key(typed[i % 8], true);
+        idle(100ms);
+        keys.key(typed[i % 8], false);
+        if (auto t = hookedDamage.firstAfter(t0, 100ms))
+          e2e.push_back(std::chrono::duration<double, std::milli>(*t - t0).count());
+        else
+          ++none;
+        idle(650ms);  // the release delay empties the band
+        hookedDamage.clear();
+      }
+      print("XTEST key, empty band:", stats(e2e, none));
+
+      std::vector<double> e2eBurst;
+      std::vector<Clock::time_point> pressed;
+      none = 0;
+      keys.key('z', true);  // held like a modifier would be, so the band stays up
+      idle(200ms);
+      for (int i = 0; i < burst; ++i) {
+        xRoundTrip(xDisplay);
+        const auto t0 = Clock::now();
+        pressed.push_back(t0);
+        keys.key(typed[i % 8], true);
+        keys.key(typed[i % 8], false);
+        const auto due = pressed.front() + (i + 1) * 50ms;
+        if (Clock::now() < due) idle(std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now()));
+      }
+      keys.key('z', false);
+      idle(200ms);
+      for (auto t0 : pressed) {
+        if (auto t = hookedDamage.firstAfter(t0, 50ms))
+          e2eBurst.push_back(std::chrono::duration<double, std::milli>(*t - t0).count());
+        else
+          ++none;
+      }
+      print("XTEST burst of 20 keys/s:", stats(e2eBurst, none));
+      std::printf("%-34s %d key events, band %d,%d %dx%d\n", "hook delivered:", delivered, hooked.x(), hooked.y(),
+                  hooked.width(), hooked.height());
+      idle(700ms);
+      hooked.hide();
+    }
+  }
   return 0;
 }
