@@ -16,6 +16,7 @@
 #include "key_overlay/key_overlay_window.h"
 #include "key_overlay/themes/key_fonts.h"
 #include "platform/qt/qt_displays.h"
+#include "private_x_server.h"
 
 namespace {
 
@@ -78,32 +79,16 @@ class TestDisplaysX11 : public QObject {
 
 // Runs on an X server of its own, so that changing its monitors disturbs no other test.
 int main(int argc, char** argv) {
-  int number = 0;
-  for (int n = 200; n < 260 && !number; ++n)
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-        !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-      number = n;
-  const std::string display = ":" + std::to_string(number);
-  const pid_t server = fork();
-  if (server == 0) {
-    execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "3200x1080x24", "-noreset", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
+  PrivateXServer server;
+  if (!server.start("3200x1080x24")) {
+    std::fprintf(stderr, "could not start a private Xvfb\n");
+    return 1;
   }
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-  for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) usleep(50000);
-  usleep(100000);
-  setenv("DISPLAY", display.c_str(), 1);
+  setenv("DISPLAY", server.display().c_str(), 1);
   unsetenv("QT_QPA_PLATFORM");
-  int rc = 1;
-  {
-    QApplication app(argc, argv);
-    TestDisplaysX11 test;
-    rc = QTest::qExec(&test, argc, argv);
-  }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
-  return rc;
+  QApplication app(argc, argv);
+  TestDisplaysX11 test;
+  return QTest::qExec(&test, argc, argv);
 }
 
 #include "test_displays_x11.moc"

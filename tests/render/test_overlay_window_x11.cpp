@@ -1,5 +1,5 @@
-// The real keystroke overlay window on the X server (with its compositor): placement on the display,
-// the keycaps on screen, click-through, and an empty band once the keys are gone.
+// The real keystroke overlay window on an X server of its own with a compositor: placement on the
+// display, the keycaps on screen, click-through, hover fade, and an empty band once the keys are gone.
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -8,10 +8,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 
 #include "key_overlay/key_overlay_window.h"
 #include "key_overlay/themes/key_fonts.h"
 #include "platform/qt/qt_displays.h"
+#include "private_x_server.h"
 
 namespace {
 
@@ -150,5 +153,30 @@ class TestOverlayWindowX11 : public QObject {
   }
 };
 
-QTEST_MAIN(TestOverlayWindowX11)
+// Clicks and pointer moves of this test stay on its own server, away from tests running beside it.
+int main(int argc, char** argv) {
+  PrivateXServer server;
+  if (!server.start()) {
+    std::fprintf(stderr, "could not start a private Xvfb\n");
+    return 1;
+  }
+  setenv("DISPLAY", server.display().c_str(), 1);
+  unsetenv("QT_QPA_PLATFORM");
+  // Without a compositor a translucent window shows black where it is transparent.
+  QProcess compositor;
+  compositor.start(QStringLiteral("xcompmgr"), {});
+  if (!compositor.waitForStarted()) {
+    std::fprintf(stderr, "could not start xcompmgr\n");
+    return 1;
+  }
+  int rc = 1;
+  {
+    QApplication app(argc, argv);
+    TestOverlayWindowX11 test;
+    rc = QTest::qExec(&test, argc, argv);
+  }
+  compositor.terminate();
+  compositor.waitForFinished();
+  return rc;
+}
 #include "test_overlay_window_x11.moc"
