@@ -13,17 +13,13 @@ constexpr qreal panelRadius = 12;
 constexpr qreal panelHeight = 80;
 constexpr qreal insetLeft = 8, insetTop = 8;
 
-bool isPanelModifier(KeyCode key) {
-  return std::find(panelModifierKeys.begin(), panelModifierKeys.end(), key) != panelModifierKeys.end();
-}
-
 }  // namespace
 
 std::vector<KeyMap::Entry> shownKeys(const KeyMap& keys) {
   std::vector<KeyMap::Entry> modifiers;
   const KeyMap::Entry* latest = nullptr;
   for (const auto& entry : keys.entries()) {
-    if (isPanelModifier(entry.first))
+    if (isModifierKey(entry.first))
       modifiers.push_back(entry);
     else if (!latest || entry.second > latest->second)
       latest = &entry;

@@ -9,7 +9,6 @@
 
 #include <QRegion>
 #include <QWidget>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -18,15 +17,10 @@
 #include "core/timer_source.h"
 #include "key_overlay/themes/key_cap.h"
 #include "state/key_map.h"
+#include "state/key_state.h"
 
-// The twelve modifier keys, in their order; the panel shows these before the latest other key.
-inline constexpr std::array<KeyCode, 12> panelModifierKeys = {
-    KeyCode::Shift,        KeyCode::ShiftLeft, KeyCode::ShiftRight, KeyCode::Alt,
-    KeyCode::AltLeft,      KeyCode::AltRight,  KeyCode::Control,    KeyCode::ControlLeft,
-    KeyCode::ControlRight, KeyCode::Meta,      KeyCode::MetaLeft,   KeyCode::MetaRight};
-
-// The entries of the key map that the panel shows, in order: modifiers by press time (earliest first),
-// then the most recently pressed other key.
+// The entries of the key map that the panel shows, in order: the keys of `modifierKeys` by press time
+// (earliest first), then the most recently pressed other key.
 std::vector<KeyMap::Entry> shownKeys(const KeyMap& keys);
 
 class KeyOverlayApp : public QWidget {

@@ -362,15 +362,29 @@ class TestKeycapRender : public QObject {
     QCOMPARE(*p.app.keycaps().back()->identity(), "Unknown Key" + time + time);
   }
 
+  void schemeChangeKeepsKeycaps_data() {
+    QTest::addColumn<QString>("name");
+    for (const QString& n : templateNames) QTest::newRow(qPrintable(n)) << n;
+  }
+  // An edited colour (both schemes "custom") reaches keycaps already shown, GrKey's included, and
+  // does not animate them again.
   void schemeChangeKeepsKeycaps() {
-    Panel p;
+    QFETCH(QString, name);
+    Panel p(name, fullScheme().copyWith({.key = blue}));
     p.press(KeyCode::KeyA);
     p.settle();
     const KeyCapTheme* a = p.app.keycaps().front().get();
-    p.configure([](CacheState& s) { s.keystroke_theme_scheme_name = bareScheme().copyWith({.key = cyan}); });
+    const QPointF top = p.app.keycapRect(0).topLeft() + QPointF(p.app.keycapRect(0).width() / 2, 50);
+    QVERIFY(!near(p.at(p.image(), top), QColor::fromRgba(cyan)));
+    p.configure(
+        [](CacheState& s) { s.keystroke_theme_scheme_name = s.keystroke_theme_scheme_name.copyWith({.key = cyan}); });
     QCOMPARE(p.app.keycaps().front().get(), a);
+    QCOMPARE(a->theme().id, std::string("custom"));
     QVERIFY(!a->animation().running(p.timers.now()));
-    QVERIFY(near(p.at(p.image(), p.app.keycapRect(0).topLeft() + QPointF(32, 50)), QColor::fromRgba(cyan)));
+    const QColor now = p.at(p.image(), top);
+    // Rounded draws normal key tops at 0.9 over the red shadow.
+    const QColor expected = name == "Rounded" ? QColor(26, 230, 230) : QColor::fromRgba(cyan);
+    QVERIFY2(near(now, expected), qPrintable(describe(now)));
   }
 
   void repaintsOnlyTheChangedKeycap() {

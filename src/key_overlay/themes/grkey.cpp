@@ -2,10 +2,8 @@
 
 #include <QPainter>
 
-GrKeyShape::GrKeyShape(OptionalArgb shadow, OptionalArgb key, std::string schemeId)
-    : shadow_(toQColor(shadow.value_or(0xFF000000))),
-      key_(toQColor(key.value_or(0xFF000000))),
-      schemeId_(std::move(schemeId)) {}
+GrKeyShape::GrKeyShape(OptionalArgb shadow, OptionalArgb key)
+    : shadow_(toQColor(shadow.value_or(0xFF000000))), key_(toQColor(key.value_or(0xFF000000))) {}
 
 QPainterPath GrKeyShape::outline(qreal W, qreal H) {
   QPainterPath p;
@@ -35,5 +33,5 @@ GrKeyCapTheme::GrKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QS
 
 void GrKeyCapTheme::paintFrame(QPainter& painter, const QRectF& box) const {
   painter.setRenderHint(QPainter::Antialiasing);
-  GrKeyShape(shadowColour(), keyColour(), theme().id).paint(painter, box);
+  GrKeyShape(shadowColour(), keyColour()).paint(painter, box);
 }

@@ -7,16 +7,13 @@
 // place in the key colour. Absent colours paint black.
 class GrKeyShape {
  public:
-  GrKeyShape(OptionalArgb shadow, OptionalArgb key, std::string schemeId);
+  GrKeyShape(OptionalArgb shadow, OptionalArgb key);
   static QPainterPath outline(qreal width, qreal height);
   void paint(QPainter& painter, const QRectF& box) const;
-  // Whether a painter replacing `previous` needs to paint again: only when the scheme id changed.
-  bool shouldRepaint(const GrKeyShape& previous) const { return previous.schemeId_ != schemeId_; }
 
  private:
   QColor shadow_;
   QColor key_;
-  std::string schemeId_;
 };
 
 class GrKeyCapTheme final : public KeyCapTheme {

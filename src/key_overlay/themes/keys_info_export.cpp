@@ -7,6 +7,7 @@
 #include <array>
 
 #include "key_overlay/themes/key_fonts.h"
+#include "state/key_state.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr std::array characterList = {
     K::Backquote, K::F1,     K::F2,           K::F3,          K::F4,     K::F5,     K::F6,     K::F7,        K::F8,
     K::F9,        K::F10,    K::F11,          K::F12,         K::Fn};
 static_assert(characterList.size() == 59);
-
-constexpr std::array modifierList = {K::Control,      K::Shift,     K::Alt,        K::ControlLeft,
-                                     K::ControlRight, K::ShiftLeft, K::ShiftRight, K::AltLeft,
-                                     K::AltRight,     K::MetaRight, K::MetaLeft};
 
 constexpr std::array arrowList = {K::ArrowLeft, K::ArrowRight, K::ArrowUp, K::ArrowDown};
 
@@ -120,13 +117,13 @@ QString keyChar(KeyCode key) {
 }
 
 std::span<const KeyCode> characterKeys() { return characterList; }
-std::span<const KeyCode> modifierFaceKeys() { return modifierList; }
+std::span<const KeyCode> modifierFaceKeys() { return fadingModifierKeys; }
 std::span<const KeyCode> arrowKeys() { return arrowList; }
 std::span<const KeyCode> extraKeyList() { return extraList; }
 
 FaceClass faceClassOf(KeyCode key) {
   if (contains(characterList, key)) return FaceClass::character;
-  if (contains(modifierList, key)) return FaceClass::modifier;
+  if (isFadingModifierKey(key)) return FaceClass::modifier;
   if (contains(arrowList, key)) return FaceClass::arrow;
   if (contains(extraList, key)) return FaceClass::extra;
   return FaceClass::other;
