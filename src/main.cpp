@@ -39,12 +39,15 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   QtTimerSource timers;
   std::unique_ptr<InputHook> hook = createInputHook();
   std::unique_ptr<SoundHandler> sounds;
-  std::unique_ptr<KeyOverlayApp> keyOverlay;
+  std::unique_ptr<DisplayService> displays;
+  std::unique_ptr<KeyOverlayRole> keyOverlay;
 
   switch (launch.role) {
     case WindowRole::keyOverlay:
       sounds = std::make_unique<SoundHandler>(createAudioEngine(), cacheState, timers);
-      keyOverlay = std::make_unique<KeyOverlayApp>(KeyOverlayDeps{messenger, controller, *hook, timers, *sounds, cacheState});
+      displays = createDisplayService();
+      keyOverlay = std::make_unique<KeyOverlayRole>(
+          KeyOverlayDeps{messenger, controller, *hook, timers, *sounds, cacheState, *displays});
       fireAndForget(keyOverlay->runKeyOverlayApp(), "The keystroke overlay could not start");
       break;
     case WindowRole::mouseOverlay:
