@@ -5,6 +5,8 @@
 #include "app/launch_arguments.h"
 #include "app/settings_app.h"
 #include "core/async.h"
+#include "key_overlay/sound_handler.h"
+#include "platform/audio_engine.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
 
@@ -26,14 +28,6 @@ QCoro::Task<> createOverlays(HostMessenger& host) {
   co_await host.createWindow(creationJson(keyOverlayType));
 }
 
-// Until the keystroke sounds are wired in, the overlay has no sounds to load or play.
-class SilentSounds final : public SoundHandlerInterface {
- public:
-  void init() override {}
-  QCoro::Task<> loadConfig(std::string) override { co_return; }
-  QCoro::Task<> playKey(KeyCode) override { co_return; }
-};
-
 int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
@@ -42,14 +36,18 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen, launch.role == WindowRole::none);
   controller.attach(&window);
-  SilentSounds sounds;
   QtTimerSource timers;
   std::unique_ptr<InputHook> hook = createInputHook();
-  std::unique_ptr<KeyOverlayApp> keyOverlay;
+  std::unique_ptr<SoundHandler> sounds;
+  std::unique_ptr<DisplayService> displays;
+  std::unique_ptr<KeyOverlayRole> keyOverlay;
 
   switch (launch.role) {
     case WindowRole::keyOverlay:
-      keyOverlay = std::make_unique<KeyOverlayApp>(KeyOverlayDeps{messenger, controller, *hook, timers, sounds, cacheState});
+      sounds = std::make_unique<SoundHandler>(createAudioEngine(), cacheState, timers);
+      displays = createDisplayService();
+      keyOverlay = std::make_unique<KeyOverlayRole>(
+          KeyOverlayDeps{messenger, controller, *hook, timers, *sounds, cacheState, *displays});
       fireAndForget(keyOverlay->runKeyOverlayApp(), "The keystroke overlay could not start");
       break;
     case WindowRole::mouseOverlay:

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "key_overlay/hotkey.h"
+#include "key_overlay/key_overlay_window.h"
 #include "platform/window_manager.h"
 
 #include <QWidget>
@@ -53,25 +54,21 @@ QCoro::Task<> KeyOverlayMessages::_multiWindowHandler(std::string method, Json a
   co_return;
 }
 
-KeyOverlayApp::KeyOverlayApp(KeyOverlayDeps deps) : deps_(deps) {}
+KeyOverlayRole::KeyOverlayRole(KeyOverlayDeps deps) : deps_(deps) {}
 
-KeyOverlayApp::~KeyOverlayApp() { deps_.messenger.setMethodHandler({}); }
+KeyOverlayRole::~KeyOverlayRole() { deps_.messenger.setMethodHandler({}); }
 
-QCoro::Task<> KeyOverlayApp::runKeyOverlayApp() {
+QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   // 1. Sounds start warming up at once; the first settings document loads the pack.
   deps_.soundHandler.init();
 
   // 2. Messages.
-  window_ = std::make_unique<QWidget>();
+  window_ = std::make_unique<KeyOverlayWindow>(deps_.cacheState, keyState_.keySignal, keyState_.hoverSignal,
+                                               deps_.displays, deps_.timers);
   deps_.controller.attach(window_.get());
   messages_ = std::make_unique<KeyOverlayMessages>(KeyOverlayMessages::Deps{
-      deps_.messenger, deps_.controller, deps_.cacheState, deps_.soundHandler, [this](QPointF p) {
-        const QRectF b = window_manager::bounds(window_.get());
-        const qreal r = window_manager::devicePixelRatio(window_.get());
-        const QRectF physical(b.topLeft() * r, b.size() * r);
-        keyState_.hoverSignal.set(p.x() >= physical.left() && p.x() < physical.right() && p.y() >= physical.top() &&
-                                  p.y() < physical.bottom());
-      }});
+      deps_.messenger, deps_.controller, deps_.cacheState, deps_.soundHandler,
+      [this](QPointF p) { window_->onMouseMove(p); }});
   deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
     return messages_->_multiWindowHandler(std::move(method), std::move(arguments), from);
   });
@@ -79,9 +76,7 @@ QCoro::Task<> KeyOverlayApp::runKeyOverlayApp() {
   // 3-5. An overlay window with an empty frame until the first key places it.
   deps_.controller.hide();
   deps_.controller.setTitle("Tappora overlay");
-  window_manager::makeOverlay(window_.get());
-  deps_.controller.setFrame(QRectF(0, 0, 0, 0));
-  deps_.controller.show();
+  window_->start();
 
   // 6-7. The global keyboard hook.
   if (!deps_.inputHook.initialize()) std::cout << "Failed to initialize listener backend" << std::endl;
@@ -92,9 +87,9 @@ QCoro::Task<> KeyOverlayApp::runKeyOverlayApp() {
   co_return;
 }
 
-void KeyOverlayApp::onKeyEvent(const KeyEvent& event) {
+void KeyOverlayRole::onKeyEvent(const KeyEvent& event) {
   keyListener(keyState_,
-              KeyListenerContext{deps_.timers, deps_.cacheState, [] {},
+              KeyListenerContext{deps_.timers, deps_.cacheState, [this] { window_->updateWindow(); },
                                  [this](KeyCode key) {
                                    fireAndForget(deps_.soundHandler.playKey(key), "Playing a key sound failed");
                                  },

@@ -5,6 +5,7 @@
 #include "core/observable.h"
 #include "key_overlay/sound_handler_interface.h"
 #include "core/timer_source.h"
+#include "platform/displays.h"
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
 #include "state/key_state.h"
@@ -50,25 +51,28 @@ struct KeyOverlayDeps {
   TimerSource& timers;
   SoundHandlerInterface& soundHandler;
   Observable<CacheState>& cacheState;
+  DisplayService& displays;
 };
 
+class KeyOverlayWindow;
+
 // Window 2: the keystroke overlay window with its key state, sounds and messages.
-class KeyOverlayApp {
+class KeyOverlayRole {
  public:
-  explicit KeyOverlayApp(KeyOverlayDeps deps);
-  ~KeyOverlayApp();
+  explicit KeyOverlayRole(KeyOverlayDeps deps);
+  ~KeyOverlayRole();
 
   // The start-up of window 2: sounds, message handler, window set-up, input hook, UI root.
   QCoro::Task<> runKeyOverlayApp();
 
   KeyState& keyState() { return keyState_; }
-  QWidget* window() const { return window_.get(); }
+  KeyOverlayWindow* window() const { return window_.get(); }
 
  private:
   void onKeyEvent(const KeyEvent& event);
 
   KeyOverlayDeps deps_;
   KeyState keyState_;
-  std::unique_ptr<QWidget> window_;
+  std::unique_ptr<KeyOverlayWindow> window_;
   std::unique_ptr<KeyOverlayMessages> messages_;
 };

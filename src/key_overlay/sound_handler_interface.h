@@ -1,11 +1,10 @@
 #pragma once
 // What the keystroke overlay needs of its sound player, so start-up and messages can be tested with a fake.
 
-#include "core/key_code.h"
-
 #include <QCoro/QCoroTask>
-
 #include <string>
+
+#include "core/key_code.h"
 
 class SoundHandlerInterface {
  public:

@@ -1,0 +1,46 @@
+#pragma once
+// Listens on an X connection of its own, on a thread of its own, for the XDamage events of one
+// window, and keeps the time each arrived. (Kept apart from the product headers: Xlib's names clash
+// with ours.)
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// Waits until the X server has handled every request sent so far on this Xlib display.
+void xRoundTrip(void* display);
+
+// Injects key presses through XTEST on an X connection of its own.
+class KeyInjector {
+ public:
+  KeyInjector();
+  ~KeyInjector();
+  // Presses or releases the key of a lower-case letter and sends the request at once.
+  void key(char letter, bool down);
+
+ private:
+  void* display_;
+};
+
+class DamageListener {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit DamageListener(unsigned long window);
+  ~DamageListener();
+  // The first damage event at or after `t`, if one came within `limit`.
+  std::optional<Clock::time_point> firstAfter(Clock::time_point t, std::chrono::milliseconds limit);
+  void clear();
+
+ private:
+  struct Impl;
+  void run();
+  std::unique_ptr<Impl> impl_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<Clock::time_point> events_;
+};

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the sound latency benchmark against a private PulseAudio server with a null sink.
+# Extra arguments go to the benchmark (e.g. --idle 60 --period 128).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runtime_dir=$(mktemp -d)
+chmod 700 "$runtime_dir"
+export XDG_RUNTIME_DIR="$runtime_dir"
+pulseaudio --daemonize=no --exit-idle-time=-1 -n --load=module-native-protocol-unix \
+  --load="module-null-sink sink_name=t rate=48000" >/dev/null 2>&1 &
+pa_pid=$!
+trap 'kill "$pa_pid" 2>/dev/null || true; rm -rf "$runtime_dir"' EXIT
+for _ in $(seq 1 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+SDL_AUDIODRIVER=pulseaudio ./build/bench/sound/bench_sound_latency --monitor t.monitor "$@"

@@ -1,0 +1,73 @@
+#include "key_overlay/key_overlay_window.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+#include <cmath>
+
+#include "platform/qt/qt_displays.h"
+#include "platform/window_manager.h"
+
+namespace {
+
+// The overlay's window as the placement sees it, in physical screen pixels.
+class QtOverlayWindowHandle final : public OverlayWindowHandle {
+ public:
+  explicit QtOverlayWindowHandle(QWidget* window) : window_(window) {}
+
+  qreal devicePixelRatio() const override { return window_manager::devicePixelRatio(window_); }
+
+  void setBounds(const QRectF& rect, qreal ratio) override {
+    const QRectF physical(rect.topLeft() * ratio, rect.size() * ratio);
+    const QRectF logical = screen_pixels::physicalToLogical(physical);
+    const QRect r(QPoint(qRound(logical.left()), qRound(logical.top())),
+                  QPoint(qRound(logical.right()) - 1, qRound(logical.bottom()) - 1));
+    if (window_->geometry() != r) window_->setGeometry(r);
+  }
+
+  QRectF bounds() const override { return screen_pixels::logicalToPhysical(QRectF(window_->geometry())); }
+
+  void setIgnoreMouseEvents(bool ignore, bool /*forward: X11 cannot forward pointer events*/) override {
+    // Changed on the native window in place: re-creating it would unmap it for a moment.
+    Qt::WindowFlags flags = window_->windowFlags();
+    flags.setFlag(Qt::WindowTransparentForInput, ignore);
+    window_->overrideWindowFlags(flags);
+    if (QWindow* w = window_->windowHandle()) w->setFlags(flags);
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+KeyOverlayWindow::KeyOverlayWindow(Observable<CacheState>& cacheState, Observable<KeyMap>& keySignal,
+                                   Observable<bool>& hoverSignal, DisplayService& displays, TimerSource& timers,
+                                   QWidget* parent)
+    : QWidget(parent),
+      panel_(new KeyOverlayApp(cacheState, keySignal, hoverSignal, timers, this)),
+      handle_(std::make_unique<QtOverlayWindowHandle>(this)),
+      placement_(std::make_unique<KeyOverlayPlacement>(cacheState, displays, *handle_, hoverSignal)) {
+  setWindowTitle(QString::fromLatin1(title));
+  window_manager::makeOverlay(this);
+}
+
+KeyOverlayWindow::~KeyOverlayWindow() = default;
+
+void KeyOverlayWindow::start() {
+  setGeometry(0, 0, 0, 0);
+  show();
+  window_manager::setAlwaysOnTop(this, true);
+}
+
+void KeyOverlayWindow::updateWindow() { placement_->updateWindow(); }
+
+void KeyOverlayWindow::onMouseMove(QPointF point) { placement_->onMouseMove(point); }
+
+void KeyOverlayWindow::closeEvent(QCloseEvent* event) {
+  if (closable_)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void KeyOverlayWindow::resizeEvent(QResizeEvent*) { panel_->setGeometry(rect()); }

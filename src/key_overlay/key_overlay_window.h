@@ -1,0 +1,54 @@
+#pragma once
+// The keystroke overlay window: a frameless, translucent, always-on-top band that never takes the
+// focus and, from its first placement on, lets every click through. It holds the keycap panel and
+// places itself on the chosen display at every key event.
+//
+// Use: build it with the window's observables, the display service and the timer source, call
+// start() once (it shows the empty frame at (0, 0)), call updateWindow() for every key-down and
+// key-up event, and onMouseMove() for every "mouse_move" message.
+
+#include <QWidget>
+#include <memory>
+
+#include "cache.h"
+#include "core/observable.h"
+#include "core/timer_source.h"
+#include "key_overlay/panel.h"
+#include "key_overlay/placement.h"
+#include "platform/displays.h"
+#include "state/key_map.h"
+
+class KeyOverlayWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  KeyOverlayWindow(Observable<CacheState>& cacheState, Observable<KeyMap>& keySignal, Observable<bool>& hoverSignal,
+                   DisplayService& displays, TimerSource& timers, QWidget* parent = nullptr);
+  ~KeyOverlayWindow() override;
+
+  static constexpr const char* title = "Tappora overlay";
+
+  // Sets the window up and shows it with an empty frame at (0, 0), on top of every window.
+  void start();
+  // Places the band on the chosen display (and makes it click-through the first time).
+  void updateWindow();
+  // A pointer position in physical screen pixels, as "mouse_move" carries it.
+  void onMouseMove(QPointF point);
+
+  // Lets the next close request through (the application is ending).
+  void allowClose() { closable_ = true; }
+
+  KeyOverlayApp& panel() { return *panel_; }
+  KeyOverlayPlacement& placement() { return *placement_; }
+  OverlayWindowHandle& handle() { return *handle_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  KeyOverlayApp* panel_;
+  std::unique_ptr<OverlayWindowHandle> handle_;
+  std::unique_ptr<KeyOverlayPlacement> placement_;
+  bool closable_ = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The content of the keystroke overlay window: a rounded panel of keycaps (modifiers in press order,
+// then the latest other key), aligned inside the window by the settings and half transparent while
+// the pointer is over the band. Rebuilt from the observables whenever one of them notifies.
+//
+// Drawn as one widget: keycaps are light objects kept across rebuilds by identity, so only a new press
+// animates; only the keycaps that changed are repainted, and a frame timer runs only while a keycap
+// animates.
+
+#include <QRegion>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "cache.h"
+#include "core/observable.h"
+#include "core/timer_source.h"
+#include "key_overlay/themes/key_cap.h"
+#include "state/key_map.h"
+#include "state/key_state.h"
+
+// The entries of the key map that the panel shows, in order: the keys of `modifierKeys` by press time
+// (earliest first), then the most recently pressed other key.
+std::vector<KeyMap::Entry> shownKeys(const KeyMap& keys);
+
+class KeyOverlayApp : public QWidget {
+  Q_OBJECT
+
+ public:
+  KeyOverlayApp(Observable<CacheState>& cacheState, Observable<KeyMap>& keySignal, Observable<bool>& hoverSignal,
+                TimerSource& timers, QWidget* parent = nullptr);
+  ~KeyOverlayApp() override;
+
+  // Interval of the animation frames.
+  static constexpr std::chrono::milliseconds frameInterval{16};
+
+  // What the last rebuild produced, for tests and benchmarks.
+  const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps() const { return keycaps_; }
+  // The panel's rectangle in the widget; empty when nothing is shown.
+  QRectF panelRect() const { return panel_; }
+  QRectF keycapRect(std::size_t index) const;
+  bool animating() const;
+
+  // Paints the panel as it stands now into `painter` (the widget's own painting).
+  void paintPanel(QPainter& painter, const QRegion& clip) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuild();
+  void layoutPanel();
+  void invalidate(const QRegion& region);
+  void scheduleFrame();
+  void onFrame();
+
+  Observable<CacheState>& cacheState_;
+  Observable<KeyMap>& keySignal_;
+  Observable<bool>& hoverSignal_;
+  TimerSource& timers_;
+
+  std::vector<std::unique_ptr<KeyCapTheme>> keycaps_;
+  std::vector<qreal> keycapX_;  // left edge of each keycap, relative to the panel
+  QRectF panel_;
+  QString templateName_;
+  Argb windowColour_ = 0;
+  bool hovered_ = false;
+  std::shared_ptr<TimerHandle> frame_;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The Default keycap: a key top over a deeper shadow band, in a frame of radius 12.
+
+#include "key_overlay/themes/key_cap.h"
+
+class DefaultKeyCapTheme final : public KeyCapTheme {
+ public:
+  DefaultKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  QString templateName() const override { return QStringLiteral("Default"); }
+
+ protected:
+  void paintFrame(QPainter& painter, const QRectF& box) const override;
+};

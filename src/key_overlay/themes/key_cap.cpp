@@ -1,0 +1,160 @@
+#include "key_overlay/themes/key_cap.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "key_overlay/themes/default.h"
+#include "key_overlay/themes/grkey.h"
+#include "key_overlay/themes/info.h"
+#include "key_overlay/themes/laptop.h"
+#include "key_overlay/themes/magic_board.h"
+#include "key_overlay/themes/rounded.h"
+#include "key_overlay/themes/shadow.h"
+
+const QEasingCurve& emphasizedCurve() {
+  static const QEasingCurve curve = [] {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.05, 0), QPointF(0.133333, 0.06), QPointF(0.166666, 0.4));
+    c.addCubicBezierSegment(QPointF(0.208333, 0.82), QPointF(0.25, 1), QPointF(1, 1));
+    return c;
+  }();
+  return curve;
+}
+
+double KeyPressAnimation::value(Clock::time_point now) const {
+  if (!start_) return 1.0;
+  const double elapsed = std::chrono::duration<double, std::milli>(now - *start_).count();
+  // A wall clock set back while the keycap grows ends its animation rather than holding it small.
+  if (elapsed < 0) return 1.0;
+  const double t = std::min(elapsed / static_cast<double>(duration.count()), 1.0);
+  return lowerBound + (1.0 - lowerBound) * t;
+}
+
+double KeyPressAnimation::scale(Clock::time_point now) const {
+  const double v = value(now);
+  return v >= 1.0 ? 1.0 : emphasizedCurve().valueForProgress(v);
+}
+
+bool KeyPressAnimation::running(Clock::time_point now) const {
+  return start_ && now >= *start_ && now - *start_ < duration;
+}
+
+QPainterPath roundedRectPath(const QRectF& r, qreal top, qreal bottom) {
+  // Radii that do not fit are scaled down together, as a rounded rectangle's are.
+  const qreal k = std::min({1.0, r.width() / (2 * std::max(top, bottom) + 1e-9), r.height() / (top + bottom + 1e-9)});
+  top *= k;
+  bottom *= k;
+  QPainterPath p;
+  p.moveTo(r.left() + top, r.top());
+  p.lineTo(r.right() - top, r.top());
+  p.arcTo(QRectF(r.right() - 2 * top, r.top(), 2 * top, 2 * top), 90, -90);
+  p.lineTo(r.right(), r.bottom() - bottom);
+  p.arcTo(QRectF(r.right() - 2 * bottom, r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 0, -90);
+  p.lineTo(r.left() + bottom, r.bottom());
+  p.arcTo(QRectF(r.left(), r.bottom() - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
+  p.lineTo(r.left(), r.top() + top);
+  p.arcTo(QRectF(r.left(), r.top(), 2 * top, 2 * top), 180, -90);
+  p.closeSubpath();
+  return p;
+}
+
+void fillIfPresent(QPainter& painter, const QPainterPath& path, const OptionalArgb& colour) {
+  if (colour) painter.fillPath(path, toQColor(*colour));
+}
+
+KeyCapTheme::KeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+    : key_(key), theme_(std::move(theme)), identity_(std::move(identity)) {}
+
+void KeyCapTheme::buildFace() {
+  face_ = makeKeyFace(key_, textColour(), modifierTextColour(), faceOptions());
+  cache_ = QImage();
+}
+
+void KeyCapTheme::setTheme(KeyThemeScheme theme) {
+  if (theme == theme_) return;
+  theme_ = std::move(theme);
+  buildFace();
+}
+
+OptionalArgb KeyCapTheme::keyColour() const {
+  return isModifier() && theme_.modifierKey ? theme_.modifierKey : theme_.key;
+}
+
+OptionalArgb KeyCapTheme::shadowColour() const {
+  return isModifier() && theme_.modifierShadow ? theme_.modifierShadow : theme_.shadow;
+}
+
+QRectF KeyCapTheme::paintBounds(QPointF origin) const {
+  return QRectF(origin, QSizeF(width(), height)).adjusted(-2, -2, 2, 6);
+}
+
+void KeyCapTheme::paintDirect(QPainter& painter, const QRectF& box) const {
+  paintFrame(painter, box);
+  if (face_) {
+    painter.save();
+    if (isModifier() && modifierFaceOffset() != 0) painter.translate(0, modifierFaceOffset());
+    face_->paint(painter, faceBox(box));
+    painter.restore();
+  }
+}
+
+const QImage& KeyCapTheme::cachedImage(qreal dpr, QPointF fraction) const {
+  if (cache_.isNull() || cacheDpr_ != dpr || cacheFraction_ != fraction) {
+    const QRectF bounds = paintBounds(QPointF(0, 0));
+    cache_ = QImage((bounds.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    cache_.setDevicePixelRatio(dpr);
+    cache_.fill(Qt::transparent);
+    QPainter p(&cache_);
+    p.translate(-bounds.topLeft() + fraction / dpr);
+    paintDirect(p, QRectF(0, 0, width(), height));
+    cacheDpr_ = dpr;
+    cacheFraction_ = fraction;
+  }
+  return cache_;
+}
+
+void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
+  const QRectF box(origin, QSizeF(width(), height));
+  painter.save();
+  if (scale != 1.0) {
+    const QPointF pivot(box.center().x(), box.bottom());
+    painter.translate(pivot);
+    painter.scale(scale, scale);
+    painter.translate(-pivot);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  }
+  if (painter.transform().type() > QTransform::TxScale || !painter.device()) {
+    paintDirect(painter, box);
+    painter.restore();
+    return;
+  }
+  // Drawn once into an image aligned to the device pixels it lands on; later paints only copy it,
+  // scaled while the press animation runs.
+  const qreal dpr = painter.device()->devicePixelRatioF();
+  const QRectF bounds = paintBounds(QPointF(0, 0));
+  QPointF fraction;
+  if (scale == 1.0) {
+    const QPointF device = painter.deviceTransform().map(origin + bounds.topLeft());
+    fraction = QPointF(device.x() - std::floor(device.x()), device.y() - std::floor(device.y()));
+  }
+  painter.drawImage(origin + bounds.topLeft() - fraction / dpr, cachedImage(dpr, fraction));
+  painter.restore();
+}
+
+std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, KeyCode key, const KeyThemeScheme& scheme,
+                                            std::optional<QString> identity) {
+  if (name == QLatin1String("Shadow")) return std::make_unique<ShadowKeyCapTheme>(key, scheme, std::move(identity));
+  if (name == QLatin1String("Laptop")) return std::make_unique<LaptopKeyCapTheme>(key, scheme, std::move(identity));
+  if (name == QLatin1String("Rounded")) return std::make_unique<RoundedKeyCapTheme>(key, scheme, std::move(identity));
+  if (name == QLatin1String("Info")) return std::make_unique<InfoKeyCapTheme>(key, scheme, std::move(identity));
+  if (name == QLatin1String("Magic board")) return std::make_unique<MagicKeyCapTheme>(key, scheme, std::move(identity));
+  if (name == QLatin1String("GrKey")) return std::make_unique<GrKeyCapTheme>(key, scheme, std::move(identity));
+  return std::make_unique<DefaultKeyCapTheme>(key, scheme, std::move(identity));
+}
+
+QString keycapIdentity(KeyCode key, const QString& time) {
+  const auto label = keyLabel(key);
+  if (!label) return QStringLiteral("Unknown Key") + time + time;
+  return QString::fromUtf8(label->data(), static_cast<qsizetype>(label->size())) + time;
+}

@@ -1,0 +1,168 @@
+#include "key_overlay/themes/key_fonts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace key_fonts {
+
+namespace {
+
+constexpr const char* interRegularPath = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
+constexpr const char* interMediumPath = "/usr/share/fonts/opentype/inter/Inter-Medium.otf";
+constexpr const char* materialPath =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr const char* materialMapPath = "/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss";
+constexpr const char* fluentShiftName = "KeyboardShift16Regular";
+
+struct Fonts {
+  QString inter = QStringLiteral("Inter");
+  QString material;
+  QString fluent;
+  std::unordered_map<std::string, char32_t> materialMap;
+  Glyph shift;
+};
+
+QString& appDir() {
+  static QString dir;
+  return dir;
+}
+
+QString addFont(const QString& path) {
+  const int id = QFontDatabase::addApplicationFont(path);
+  if (id < 0) return {};
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  return families.isEmpty() ? QString() : families.first();
+}
+
+// The glyph names of the Debian package's stylesheet map: lines such as `"arrow_left": e5de,`.
+std::unordered_map<std::string, char32_t> readMaterialMap() {
+  std::unordered_map<std::string, char32_t> map;
+  QFile file(QString::fromLatin1(materialMapPath));
+  if (!file.open(QIODevice::ReadOnly)) return map;
+  static const QRegularExpression line(QStringLiteral("\"([a-z0-9_]+)\"\\s*:\\s*([0-9a-fA-F]+)"));
+  auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
+  while (it.hasNext()) {
+    const auto m = it.next();
+    bool ok = false;
+    const uint cp = m.captured(2).toUInt(&ok, 16);
+    if (ok) map.emplace(m.captured(1).toStdString(), cp);
+  }
+  return map;
+}
+
+// The few glyphs the keycaps use, for a machine whose icon package lacks the stylesheet map.
+char32_t builtInCodePoint(std::string_view name) {
+  static const std::unordered_map<std::string_view, char32_t> table = {{"keyboard_arrow_up", 0xE316},
+                                                                       {"keyboard_capslock", 0xE318},
+                                                                       {"arrow_left", 0xE5DE},
+                                                                       {"arrow_right", 0xE5DF},
+                                                                       {"arrow_drop_up", 0xE5C7},
+                                                                       {"arrow_drop_down", 0xE5C5},
+                                                                       {"brightness_low", 0xE1AD},
+                                                                       {"brightness_high", 0xE1AC},
+                                                                       {"fast_rewind", 0xE020},
+                                                                       {"fast_forward", 0xE01F},
+                                                                       {"skip_next", 0xE044},
+                                                                       {"skip_previous", 0xE045},
+                                                                       {"play_arrow", 0xE037},
+                                                                       {"volume_up", 0xE050},
+                                                                       {"volume_down", 0xE04D},
+                                                                       {"volume_mute", 0xE04E},
+                                                                       {"help", 0xE887}};
+  auto it = table.find(name);
+  return it == table.end() ? 0 : it->second;
+}
+
+QString fromCodePoint(char32_t cp) { return cp ? QString::fromUcs4(&cp, 1) : QString(); }
+
+// The map holds thousands of `"Name": codepoint` members; only one is wanted, so it is found by
+// text rather than by parsing the whole document.
+std::optional<char32_t> fluentCodePoint(const QByteArray& map, const char* name) {
+  const QByteArray key = QByteArray("\"") + name + "\"";
+  const qsizetype at = map.indexOf(key);
+  if (at < 0) return std::nullopt;
+  qsizetype i = map.indexOf(':', at + key.size());
+  if (i < 0) return std::nullopt;
+  ++i;
+  while (i < map.size() && (map[i] == ' ' || map[i] == '\t' || map[i] == '\n' || map[i] == '\r')) ++i;
+  qsizetype end = i;
+  while (end < map.size() && map[end] >= '0' && map[end] <= '9') ++end;
+  bool ok = false;
+  const uint cp = map.mid(i, end - i).toUInt(&ok);
+  if (!ok) return std::nullopt;
+  return static_cast<char32_t>(cp);
+}
+
+Glyph loadFluentShift(const QString& fontsDir, QString& family) {
+  const QString ttf = fontsDir + QStringLiteral("/FluentSystemIcons-Regular.ttf");
+  QFile map(fontsDir + QStringLiteral("/FluentSystemIcons-Regular.json"));
+  if (!QFile::exists(ttf) || !map.open(QIODevice::ReadOnly)) return {};
+  const std::optional<char32_t> cp = fluentCodePoint(map.readAll(), fluentShiftName);
+  if (!cp) {
+    std::cout << "No " << fluentShiftName << " in the FluentSystemIcons-Regular glyph map" << std::endl;
+    return {};
+  }
+  family = addFont(ttf);
+  if (family.isEmpty()) return {};
+  return {fromCodePoint(*cp), family};
+}
+
+Fonts& fonts() {
+  static Fonts f = [] {
+    Fonts r;
+    if (addFont(QString::fromLatin1(interRegularPath)).isEmpty())
+      std::cout << "Inter font not found at " << interRegularPath << std::endl;
+    addFont(QString::fromLatin1(interMediumPath));
+    r.material = addFont(QString::fromLatin1(materialPath));
+    if (r.material.isEmpty()) r.material = QStringLiteral("Material Icons");
+    r.materialMap = readMaterialMap();
+    QString dir = appDir().isEmpty() ? QCoreApplication::applicationDirPath() : appDir();
+    r.shift = loadFluentShift(dir + QStringLiteral("/assets/fonts"), r.fluent);
+    return r;
+  }();
+  return f;
+}
+
+}  // namespace
+
+void setAppDir(const QString& dir) { appDir() = dir; }
+
+void ensureLoaded() { fonts(); }
+
+QFont inter(qreal pixelSize, int weight) {
+  QFont font(fonts().inter);
+  font.setPixelSize(qRound(pixelSize));
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+QFont material(qreal pixelSize) {
+  QFont font(fonts().material);
+  font.setPixelSize(qRound(pixelSize));
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+char32_t materialCodePoint(std::string_view name) {
+  const auto& map = fonts().materialMap;
+  if (auto it = map.find(std::string(name)); it != map.end()) return it->second;
+  return builtInCodePoint(name);
+}
+
+Glyph materialGlyph(std::string_view name) { return {fromCodePoint(materialCodePoint(name)), fonts().material}; }
+
+const Glyph& shiftGlyph() {
+  static const Glyph glyph = fonts().shift.valid() ? fonts().shift : materialGlyph("keyboard_capslock");
+  return glyph;
+}
+
+bool fluentAvailable() { return fonts().shift.valid(); }
+
+}  // namespace key_fonts

@@ -1,0 +1,13 @@
+#pragma once
+// The Laptop keycap: a full-width key top over an 8-pixel shadow band.
+
+#include "key_overlay/themes/key_cap.h"
+
+class LaptopKeyCapTheme final : public KeyCapTheme {
+ public:
+  LaptopKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  QString templateName() const override { return QStringLiteral("Laptop"); }
+
+ protected:
+  void paintFrame(QPainter& painter, const QRectF& box) const override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The Magic board keycap: one flat rounded key with a thin border.
+
+#include "key_overlay/themes/key_cap.h"
+
+class MagicKeyCapTheme final : public KeyCapTheme {
+ public:
+  MagicKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  QString templateName() const override { return QStringLiteral("Magic board"); }
+
+ protected:
+  void paintFrame(QPainter& painter, const QRectF& box) const override;
+  FaceOptions faceOptions() const override;
+};

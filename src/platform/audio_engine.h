@@ -1,0 +1,57 @@
+#pragma once
+// The audio playback engine: decodes sound files into memory and mixes voices of them on an
+// audio thread of its own. Every call is made from the window's event loop; none of them waits
+// for the audio thread.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+// A sound file decoded into memory; 0 is no source.
+using SoundSource = std::uint32_t;
+// One playing (or paused) voice; 0 is no voice.
+using SoundHandle = std::uint32_t;
+
+// A call before the engine started, a file that cannot be decoded, an unknown source.
+class AudioEngineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class AudioEngine {
+ public:
+  virtual ~AudioEngine() = default;
+
+  // Starts the engine (output device, mixer) in the background.
+  virtual void init() = 0;
+  // Completes once the start has finished, whether or not it succeeded.
+  virtual QCoro::Task<> waitInitialised() = 0;
+  virtual bool isInitialised() const = 0;
+
+  // Decodes the whole file into memory (off the event loop). Loading a file that is already
+  // loaded returns its existing source. Throws AudioEngineError when the file cannot be decoded,
+  // the engine has not started, or releaseAll() ran while this load was in progress.
+  virtual QCoro::Task<SoundSource> loadAsset(QString filePath) = 0;
+  // Stops every voice and releases every source. Throws AudioEngineError before the engine started.
+  virtual void releaseAll() = 0;
+
+  // Starts a new voice of the source at a volume factor (0 silent, 1 as recorded, up to 10).
+  // Several voices of one source may play at once.
+  virtual SoundHandle play(SoundSource source, bool paused, double volume) = 0;
+  // Moves the voice to a position in seconds.
+  virtual void seek(SoundHandle handle, double seconds) = 0;
+  virtual void setPause(SoundHandle handle, bool paused) = 0;
+  virtual void stop(SoundHandle handle) = 0;
+};
+
+struct AudioEngineOptions {
+  int sampleRate = 48000;
+  // Frames per device period: small, so a key sounds within a few milliseconds.
+  int periodFrames = 192;
+  int maxVoices = 64;
+};
+
+// The engine on the system's audio output.
+std::shared_ptr<AudioEngine> createAudioEngine(AudioEngineOptions options = {});

@@ -1,0 +1,5 @@
+# Qt-backed implementations of platform facilities.
+target_sources(tappora_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/qt_displays.h
+  ${CMAKE_CURRENT_LIST_DIR}/qt_displays.cpp
+)

@@ -1,0 +1,204 @@
+// Key labels, face classes, widths and the faces' glyphs and layout.
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include "key_overlay/themes/key_fonts.h"
+#include "key_overlay/themes/keys_info_export.h"
+
+Q_DECLARE_METATYPE(KeyCode)
+Q_DECLARE_METATYPE(FaceClass)
+
+namespace {
+
+// The horizontal extent of the opaque pixels between rows y0 and y1 of an image.
+std::pair<int, int> inkColumns(const QImage& img, int y0, int y1) {
+  int left = img.width(), right = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(img.pixel(x, y)) > 100) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+QImage paintFace(const KeyFace& face, qreal width) {
+  QImage img(int(width), 64, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  face.paint(p, QRectF(0, 0, width, 64));
+  return img;
+}
+
+}  // namespace
+
+class TestKeyLabels : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+    key_fonts::ensureLoaded();
+  }
+
+  void table_data() {
+    QTest::addColumn<KeyCode>("key");
+    QTest::addColumn<FaceClass>("faceClass");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qreal>("width");
+    using K = KeyCode;
+    using F = FaceClass;
+    QTest::newRow("side-less Meta: other, no label") << K::Meta << F::other << "Unknown Key" << 120.0;
+    QTest::newRow("side-less Control: modifier, no label") << K::Control << F::modifier << "Unknown Key" << 70.0;
+    QTest::newRow("Backslash: other") << K::Backslash << F::other << "\\" << 120.0;
+    QTest::newRow("Comma: character") << K::Comma << F::character << "," << 64.0;
+    QTest::newRow("Backquote: character") << K::Backquote << F::character << "`" << 64.0;
+    QTest::newRow("Digit 0") << K::Digit0 << F::character << "0" << 64.0;
+    QTest::newRow("Media Play Pause: other") << K::MediaPlayPause << F::other << "Media Play Pause" << 120.0;
+    QTest::newRow("Media Play: extra") << K::MediaPlay << F::extra << "Media Play" << 90.0;
+    QTest::newRow("F12: character") << K::F12 << F::character << "F12" << 64.0;
+    QTest::newRow("F13: other") << K::F13 << F::other << "F13" << 120.0;
+    QTest::newRow("Fn: character") << K::Fn << F::character << "Fn" << 64.0;
+    QTest::newRow("Left Shift") << K::ShiftLeft << F::modifier << "Shift" << 136.0;
+    QTest::newRow("Right Shift") << K::ShiftRight << F::modifier << "Shift Right" << 136.0;
+    QTest::newRow("Left Control") << K::ControlLeft << F::modifier << "Control Left" << 70.0;
+    QTest::newRow("Right Meta") << K::MetaRight << F::modifier << "Meta Right" << 100.0;
+    QTest::newRow("Left Alt") << K::AltLeft << F::modifier << "Alt Left" << 90.0;
+    QTest::newRow("Arrow Up") << K::ArrowUp << F::arrow << "Arrow Up" << 90.0;
+    QTest::newRow("Space") << K::Space << F::other << "Space" << 140.0;
+    QTest::newRow("Escape") << K::Escape << F::other << "Escape" << 100.0;
+    QTest::newRow("Caps Lock") << K::CapsLock << F::other << "Caps Lock" << 128.0;
+    QTest::newRow("Enter") << K::Enter << F::other << "Enter" << 128.0;
+    QTest::newRow("Tab") << K::Tab << F::other << "Tab" << 80.0;
+    QTest::newRow("Numpad 5: other") << K::Numpad5 << F::other << "Numpad 5" << 120.0;
+    QTest::newRow("Numpad Add") << K::NumpadAdd << F::other << "Add" << 120.0;
+    QTest::newRow("Numpad Enter: no label") << K::NumpadEnter << F::other << "Unknown Key" << 120.0;
+  }
+
+  void table() {
+    QFETCH(KeyCode, key);
+    QFETCH(FaceClass, faceClass);
+    QFETCH(QString, label);
+    QFETCH(qreal, width);
+    QCOMPARE(faceClassOf(key), faceClass);
+    QCOMPARE(keyChar(key), label);
+    QCOMPARE(keyWidth(key), width);
+  }
+
+  void classSizes() {
+    int labelled = 0;
+    for (int i = 0; i < keyCodeCount; ++i) labelled += keyLabel(static_cast<KeyCode>(i)) ? 1 : 0;
+    QCOMPARE(labelled, 168);
+    QCOMPARE(characterKeys().size(), std::size_t(59));
+    QCOMPARE(modifierFaceKeys().size(), std::size_t(11));
+    QCOMPARE(arrowKeys().size(), std::size_t(4));
+    QCOMPARE(extraKeyList().size(), std::size_t(10));
+    // Every extra key has a glyph of its own; anything else gets "help".
+    for (KeyCode k : extraKeyList()) QVERIFY(ExtraKeys::getIconFromKey(k) != "help");
+    QCOMPARE(ExtraKeys::getIconFromKey(KeyCode::MediaStop), std::string_view("help"));
+  }
+
+  void materialGlyphsByName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("codePoint");
+    const std::pair<const char*, uint> glyphs[] = {{"keyboard_arrow_up", 0xE316}, {"arrow_left", 0xE5DE},
+                                                   {"arrow_right", 0xE5DF},       {"arrow_drop_up", 0xE5C7},
+                                                   {"arrow_drop_down", 0xE5C5},   {"brightness_low", 0xE1AD},
+                                                   {"brightness_high", 0xE1AC},   {"fast_rewind", 0xE020},
+                                                   {"fast_forward", 0xE01F},      {"skip_next", 0xE044},
+                                                   {"skip_previous", 0xE045},     {"play_arrow", 0xE037},
+                                                   {"volume_up", 0xE050},         {"volume_down", 0xE04D},
+                                                   {"volume_mute", 0xE04E},       {"help", 0xE887}};
+    for (const auto& [name, cp] : glyphs) QTest::newRow(name) << QString::fromLatin1(name) << cp;
+  }
+
+  void materialGlyphsByName() {
+    QFETCH(QString, name);
+    QFETCH(uint, codePoint);
+    QCOMPARE(uint(key_fonts::materialCodePoint(name.toStdString())), codePoint);
+    // The glyph exists in the font that draws it.
+    const auto glyph = key_fonts::materialGlyph(name.toStdString());
+    QVERIFY(QFontMetricsF(key_fonts::material(24)).inFontUcs4(codePoint));
+    QVERIFY(glyph.valid());
+  }
+
+  void shiftGlyphFromTheAssetTree() {
+    const QString font = QStringLiteral(TAPPORA_TEST_APP_DIR) + "/assets/fonts/FluentSystemIcons-Regular.ttf";
+    const auto& glyph = key_fonts::shiftGlyph();
+    if (QFile::exists(font)) {
+      QCOMPARE(glyph.family, QStringLiteral("FluentSystemIcons-Regular"));
+      QCOMPARE(glyph.text, QString(QChar(0xE750)));
+    } else {
+      QCOMPARE(glyph.text, QString(QChar(0xE318)));  // Material keyboard_capslock
+    }
+    QFont f(glyph.family);
+    f.setPixelSize(16);
+    QVERIFY(QFontMetricsF(f).inFontUcs4(glyph.text.at(0).unicode()));
+  }
+
+  void modifierFacesMirror_data() {
+    QTest::addColumn<KeyCode>("key");
+    QTest::addColumn<bool>("leftHanded");
+    QTest::addColumn<bool>("hasGlyph");
+    QTest::newRow("Left Control") << KeyCode::ControlLeft << true << true;
+    QTest::newRow("Right Control") << KeyCode::ControlRight << false << true;
+    QTest::newRow("Control (side-less, right-handed)") << KeyCode::Control << false << true;
+    QTest::newRow("Left Meta") << KeyCode::MetaLeft << true << true;
+    QTest::newRow("Right Meta") << KeyCode::MetaRight << false << true;
+    QTest::newRow("Left Shift") << KeyCode::ShiftLeft << true << true;
+    QTest::newRow("Right Shift") << KeyCode::ShiftRight << false << true;
+    QTest::newRow("Left Alt: invisible glyph") << KeyCode::AltLeft << true << false;
+    QTest::newRow("Right Alt: invisible glyph") << KeyCode::AltRight << false << false;
+  }
+
+  void modifierFacesMirror() {
+    QFETCH(KeyCode, key);
+    QFETCH(bool, leftHanded);
+    QFETCH(bool, hasGlyph);
+    const qreal w = getWidthOfModiferKey(key);
+    const QImage img = paintFace(*getKeyName(key, Qt::black), w);
+    const auto [glyphLeft, glyphRight] = inkColumns(img, 8, 26);
+    const auto [textLeft, textRight] = inkColumns(img, 28, 50);
+    QVERIFY(textRight >= 0);
+    if (leftHanded) {
+      QVERIFY2(textLeft <= 17, qPrintable(QString::number(textLeft)));  // at the left edge, after its inset
+      if (hasGlyph) QVERIFY(glyphLeft > w / 2);
+    } else {
+      QVERIFY2(textRight >= w - 18, qPrintable(QString::number(textRight)));
+      if (hasGlyph) QVERIFY(glyphRight < w / 2);
+    }
+    if (!hasGlyph) QCOMPARE(glyphRight, -1);
+  }
+
+  void otherFaceSitsLowerLeft() {
+    const QImage img = paintFace(OtherKey(QStringLiteral("Space"), Qt::black), 140);
+    QCOMPARE(inkColumns(img, 0, 27).second, -1);  // nothing in the glyph row
+    const auto [left, right] = inkColumns(img, 28, 50);
+    QVERIFY(left >= 16 && left <= 18);
+    QVERIFY(right < 70);
+  }
+
+  void windowsLogoPanes() {
+    QImage img(40, 40, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    WindowsLogoPainter(Qt::red).paint(p, QRectF(0, 0, 20, 20));
+    p.end();
+    // Four panes, with gaps between them, the right and bottom ones reaching past the 20 × 20 box.
+    QCOMPARE(img.pixelColor(9, 9), QColor(Qt::red));    // top left pane
+    QCOMPARE(img.pixelColor(22, 9), QColor(Qt::red));   // top right, outside the box
+    QCOMPARE(img.pixelColor(9, 22), QColor(Qt::red));   // bottom left, outside the box
+    QCOMPARE(img.pixelColor(22, 22), QColor(Qt::red));  // bottom right
+    QCOMPARE(qAlpha(img.pixel(14, 9)), 0);              // the vertical gap at 0.68-0.74
+    QCOMPARE(qAlpha(img.pixel(9, 14)), 0);              // the horizontal gap
+    QCOMPARE(qAlpha(img.pixel(2, 2)), 0);               // the 0.2 margin
+    QCOMPARE(qAlpha(img.pixel(25, 25)), 0);             // beyond 1.21
+  }
+};
+
+QTEST_MAIN(TestKeyLabels)
+#include "test_key_labels.moc"

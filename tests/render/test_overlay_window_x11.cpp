@@ -1,0 +1,182 @@
+// The real keystroke overlay window on an X server of its own with a compositor: placement on the
+// display, the keycaps on screen, click-through, hover fade, and an empty band once the keys are gone.
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include "key_overlay/key_overlay_window.h"
+#include "key_overlay/themes/key_fonts.h"
+#include "platform/qt/qt_displays.h"
+#include "private_x_server.h"
+
+namespace {
+
+// A plain window under the band that records the clicks it gets.
+class Beneath : public QWidget {
+ public:
+  std::vector<QPoint> clicks;
+  static constexpr QRgb colour = 0xFF203040;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgb(colour)); }
+  void mousePressEvent(QMouseEvent* e) override { clicks.push_back(e->globalPosition().toPoint()); }
+};
+
+bool near(QColor a, QColor b, int tolerance = 6) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+}  // namespace
+
+class TestOverlayWindowX11 : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+
+  QImage screenshot() {
+    const QString path = dir.filePath(QStringLiteral("root.png"));
+    QFile::remove(path);
+    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) != 0)
+      return {};
+    return QImage(path);
+  }
+  static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
+
+ private slots:
+  void initTestCase() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs the X server of the test runner");
+    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+  }
+
+  void bandOnScreenAndClickThrough() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Beneath beneath;
+    beneath.setWindowFlags(Qt::FramelessWindowHint);
+    beneath.setGeometry(screen);
+    beneath.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+
+    CacheState settings;
+    settings.key_stroke_vertical_align = 0.5;
+    settings.key_stroke_horizontal_align = 0.5;
+    Observable<CacheState> cacheState{settings};
+    Observable<KeyMap> keySignal;
+    Observable<bool> hoverSignal{false};
+    QtDisplayService displays;
+    QtTimerSource timers;
+    KeyOverlayWindow window(cacheState, keySignal, hoverSignal, displays, timers);
+    window.start();
+    // Shown, though an empty frame has nothing on screen until the first placement.
+    QVERIFY(window.isVisible());
+
+    // Before the first key: an empty frame at (0, 0), on top, out of the taskbar, never focused,
+    // not yet click-through.
+    QCOMPARE(window.geometry().topLeft(), QPoint(0, 0));
+    QVERIFY(window.width() <= 1 && window.height() <= 1);
+    const auto flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY((flags & Qt::WindowType_Mask) == Qt::Tool);
+    QVERIFY(!flags.testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tappora overlay"));
+
+    // Left Control and C, as the key listener records them.
+    auto press = [&](KeyCode key, const char* time) {
+      window.updateWindow();
+      keySignal.mutableValue().put(key, time);
+      keySignal.setForce();
+    };
+    press(KeyCode::ControlLeft, "2024-05-01T09:30:12.100");
+    press(KeyCode::KeyC, "2024-05-01T09:30:12.200");
+
+    const QRect band(0, qRound(0.5 * (screen.height() - 88)), screen.width(), 88);
+    QTRY_COMPARE(window.geometry(), band);
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QCOMPARE(window.placement().initOnce(), false);
+
+    // The panel: 8 + 70 + 8 + 64 + 8 wide, centred in the band, 80 high.
+    const int panelLeft = (screen.width() - 158) / 2, panelTop = band.top() + 4;
+    const QPoint ctrlTop(panelLeft + 8 + 35, panelTop + 8 + 50);
+    const QPoint cTop(panelLeft + 8 + 78 + 32, panelTop + 8 + 50);
+    const QPoint cShadow(panelLeft + 8 + 78 + 32, panelTop + 8 + 60);
+    const QPoint panelSide(panelLeft + 4, panelTop + 40);
+    const QPoint emptyBand(200, band.top() + 40);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = screenshot(), !shot.isNull() && near(shot.pixelColor(cTop), QColor(0x46, 0x46, 0x46))), 5000);
+    QVERIFY(near(shot.pixelColor(ctrlTop), QColor(0x46, 0x46, 0x46)));
+    QVERIFY(near(shot.pixelColor(cShadow), QColor(0x1B, 0x1A, 0x1A)));
+    QVERIFY(near(shot.pixelColor(panelSide), Qt::white));
+    // The rest of the band is transparent: the window beneath shows.
+    QVERIFY(near(shot.pixelColor(emptyBand), QColor::fromRgb(Beneath::colour)));
+    // The label "C" is drawn in white on the key top.
+    bool label = false;
+    for (int y = panelTop + 8 + 8; y < panelTop + 8 + 32 && !label; ++y)
+      for (int x = cTop.x() - 12; x < cTop.x() + 12 && !label; ++x) label = near(shot.pixelColor(x, y), Qt::white, 30);
+    QVERIFY(label);
+
+    // Clicks on the band, on empty space and on a keycap, reach the window beneath.
+    xdotool({"mousemove", QString::number(emptyBand.x()), QString::number(emptyBand.y()), "click", "1"});
+    QTRY_COMPARE(beneath.clicks.size(), std::size_t(1));
+    QCOMPARE(beneath.clicks.back(), emptyBand);
+    xdotool({"mousemove", QString::number(cTop.x()), QString::number(cTop.y()), "click", "1"});
+    QTRY_COMPARE(beneath.clicks.size(), std::size_t(2));
+    QCOMPARE(beneath.clicks.back(), cTop);
+
+    // The pointer over the band (as "mouse_move" reports it, physical pixels) fades the panel.
+    window.onMouseMove(QPointF(emptyBand));
+    QVERIFY(hoverSignal.value());
+    QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot(), !near(shot.pixelColor(panelSide), Qt::white)), 5000);
+    const QColor faded = shot.pixelColor(panelSide);
+    QVERIFY2(near(faded, QColor(0x8F, 0x97, 0x9F), 10), qPrintable(faded.name()));  // white at 0.5 over 203040
+    window.onMouseMove(QPointF(emptyBand.x(), band.bottom() + 1));
+    QVERIFY(!hoverSignal.value());
+
+    // Once the keys have left the key map, the band is empty again and keeps its frame.
+    keySignal.mutableValue().remove(KeyCode::ControlLeft);
+    keySignal.mutableValue().remove(KeyCode::KeyC);
+    keySignal.setForce();
+    QTRY_VERIFY_WITH_TIMEOUT((shot = screenshot(), near(shot.pixelColor(cTop), QColor::fromRgb(Beneath::colour))),
+                             5000);
+    QVERIFY(near(shot.pixelColor(panelSide), QColor::fromRgb(Beneath::colour)));
+    QCOMPARE(window.geometry(), band);
+  }
+};
+
+// Clicks and pointer moves of this test stay on its own server, away from tests running beside it.
+int main(int argc, char** argv) {
+  PrivateXServer server;
+  if (!server.start()) {
+    std::fprintf(stderr, "could not start a private Xvfb\n");
+    return 1;
+  }
+  setenv("DISPLAY", server.display().c_str(), 1);
+  unsetenv("QT_QPA_PLATFORM");
+  // Without a compositor a translucent window shows black where it is transparent.
+  QProcess compositor;
+  compositor.start(QStringLiteral("xcompmgr"), {});
+  if (!compositor.waitForStarted()) {
+    std::fprintf(stderr, "could not start xcompmgr\n");
+    return 1;
+  }
+  int rc = 1;
+  {
+    QApplication app(argc, argv);
+    TestOverlayWindowX11 test;
+    rc = QTest::qExec(&test, argc, argv);
+  }
+  compositor.terminate();
+  compositor.waitForFinished();
+  return rc;
+}
+#include "test_overlay_window_x11.moc"
