@@ -3,10 +3,12 @@
 
 #include "app/key_overlay_app.h"
 #include "app/launch_arguments.h"
+#include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
 #include "core/async.h"
 #include "key_overlay/sound_handler.h"
 #include "platform/audio_engine.h"
+#include "platform/pointer.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
 
@@ -28,19 +30,25 @@ QCoro::Task<> createOverlays(HostMessenger& host) {
   co_await host.createWindow(creationJson(keyOverlayType));
 }
 
+// Keeps window 1's session in `session` once its start-up has finished.
+QCoro::Task<> startMouseOverlay(std::unique_ptr<MouseOverlaySession>& session, WindowMessenger& messenger,
+                                InputHook& hook, TimerSource& timers, PointerSource& pointer,
+                                Observable<CacheState>& cacheState) {
+  session = co_await runMouseOverlayApp(messenger, hook, timers, pointer, cacheState);
+}
+
 int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
   WindowController controller(launch.windowId);
   Observable<CacheState> cacheState{CacheState()};
-  QWidget window;
-  window.setAttribute(Qt::WA_DontShowOnScreen, launch.role == WindowRole::none);
-  controller.attach(&window);
   QtTimerSource timers;
   std::unique_ptr<InputHook> hook = createInputHook();
   std::unique_ptr<SoundHandler> sounds;
   std::unique_ptr<DisplayService> displays;
   std::unique_ptr<KeyOverlayRole> keyOverlay;
+  std::unique_ptr<PointerSource> pointer;
+  std::unique_ptr<MouseOverlaySession> mouseOverlay;
 
   switch (launch.role) {
     case WindowRole::keyOverlay:
@@ -51,18 +59,9 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
       fireAndForget(keyOverlay->runKeyOverlayApp(), "The keystroke overlay could not start");
       break;
     case WindowRole::mouseOverlay:
-      messenger.setMethodHandler([&](std::string m, Json a, int from) -> QCoro::Task<> {
-        if (m == "exit_app") {
-          controller.close();
-          messenger.exitApplication();
-        } else if (m == "receive_sync_settings") {
-          if (auto next = decodeSettingsArguments(a, from)) cacheState.set(std::move(*next), true);
-        }
-        co_return;
-      });
-      controller.hide();
-      controller.setTitle("Tappora Mouse Overlay");
-      fireAndForget(messenger.invokeMethod(settingsWindowId, "trigger_sync_settings"), "Asking for the settings failed");
+      pointer = createPointerSource();
+      fireAndForget(startMouseOverlay(mouseOverlay, messenger, *hook, timers, *pointer, cacheState),
+                    "The cursor overlay could not start");
       break;
     default:
       break;  // any other type starts no role

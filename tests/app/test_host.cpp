@@ -142,13 +142,13 @@ class TestHost : public QObject {
     QVERIFY(host.listen());
     // A window of no role never installs a handler: its messages wait instead of failing.
     QCOMPARE(runTaskFor(host.createWindow("")), 1);
-    bool done = false;
-    auto pending = [&]() -> QCoro::Task<> {
-      co_await host.invokeMethod(1, "show");
-      done = true;
-    }();
+    auto done = std::make_shared<bool>(false);
+    auto pending = [](HostMessenger& h, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+      co_await h.invokeMethod(1, "show");
+      *flag = true;
+    }(host, done);
     QTest::qWait(500);
-    QVERIFY(!done);
+    QVERIFY(!*done);
     host.exitApplication();
   }
 };
