@@ -38,12 +38,6 @@ void setExcludedFromCapture(QWidget* window, bool excluded) { window->setPropert
 
 bool captureExcluded(const QWidget* window) { return window->property(captureProperty).toBool(); }
 
-QRectF bounds(const QWidget* window) { return QRectF(window->geometry()); }
-
-void setBounds(QWidget* window, const QRectF& r) {
-  window->setGeometry(r.toAlignedRect());
-}
-
 qreal devicePixelRatio(const QWidget* window) {
   if (auto* h = window->windowHandle()) return h->devicePixelRatio();
   return window->devicePixelRatioF();

@@ -1,7 +1,7 @@
 #pragma once
 // Window-manager operations on this process's own top-level window.
 
-#include <QRectF>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -16,9 +16,6 @@ void setIgnoreMouseEvents(QWidget* window, bool ignore);
 // (and read back by captureExcluded) so that a platform that can honour it does so.
 void setExcludedFromCapture(QWidget* window, bool excluded);
 bool captureExcluded(const QWidget* window);
-// Bounds in logical pixels, as the window manager reports them.
-QRectF bounds(const QWidget* window);
-void setBounds(QWidget* window, const QRectF& logicalRect);
 qreal devicePixelRatio(const QWidget* window);
 
 }  // namespace window_manager

@@ -2,6 +2,7 @@
 // keys typed anywhere show up in the band, the pointer over the band fades it, and released
 // keys leave it empty again.
 
+#include "live_app.h"
 #include "private_x_server.h"
 
 #include <QDir>
@@ -79,17 +80,9 @@ class TestDesktopLive : public QObject {
   void keysShowFadeAndLeave() {
     QTemporaryDir home;
     QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(server_.display()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("SDL_AUDIODRIVER", "dummy");
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(TAPPORA_TEST_EXE, {});
+    startTappora(app, server_.display(), home);
     QVERIFY(app.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.filePath("data/tappora/settings.db")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFile(home)), 15000);
     movePointer(960, 900);  // away from the band and the panel
     QTest::qWait(2000);     // the overlays have started and received their settings
 

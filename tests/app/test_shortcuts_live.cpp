@@ -1,6 +1,7 @@
 // The whole application on a private X server: a shortcut typed anywhere on the desktop flips
 // the setting in window 0's store.
 
+#include "live_app.h"
 #include "private_x_server.h"
 
 #include <QDir>
@@ -61,17 +62,10 @@ class TestShortcutsLive : public QObject {
   void shortcutsFlipSettings() {
     QTemporaryDir home;
     QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(server_.display()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(TAPPORA_TEST_EXE, {});
+    startTappora(app, server_.display(), home, QProcess::MergedChannels);
     QVERIFY(app.waitForStarted());
     QByteArray output;
-    const QString db = home.filePath("data/tappora/settings.db");
+    const QString db = settingsFile(home);
     // The overlays are up once window 0 has answered their request for the settings.
     QTRY_VERIFY_WITH_TIMEOUT(storedBool(db, "launch_at_startup").has_value(), 15000);
     QTest::qWait(1500);
