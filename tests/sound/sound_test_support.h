@@ -4,19 +4,17 @@
 
 #include <sndfile.h>
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <exception>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/mixer_audio_engine.h"
+#include "run_task.h"
 
 // Opens at once (or fails, for engines that must not start); the test pulls the frames.
 class ManualAudioOutput final : public AudioOutput {
@@ -62,37 +60,16 @@ inline void writeText(const QString& file, const std::string& text) {
   f.write(text.data(), qint64(text.size()));
 }
 
-// Runs the event loop until the task has finished; rethrows its failure. (QCoro::waitFor never
-// returns when the task throws.)
-template <typename T>
-T waitTask(QCoro::Task<T> task) {
-  std::exception_ptr error;
-  bool done = false;
-  if constexpr (std::is_void_v<T>) {
-    auto runner = [&]() -> QCoro::Task<> {
-      try {
-        co_await task;
-      } catch (...) {
-        error = std::current_exception();
-      }
-      done = true;
-    };
-    auto running = runner();
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (error) std::rethrow_exception(error);
-  } else {
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-      try {
-        result = co_await task;
-      } catch (...) {
-        error = std::current_exception();
-      }
-      done = true;
-    };
-    auto running = runner();
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-  }
+// Two multi packs under `soundsDir`: "a" defines A and B, "b" only A (B is null). Each file holds
+// one constant value: a/a 111, a/b 222, b/a 333.
+inline void writeSwitchPacks(const QString& soundsDir) {
+  writeWav(soundsDir + "/a/a.wav", std::vector<std::int16_t>(480, 111));
+  writeWav(soundsDir + "/a/b.wav", std::vector<std::int16_t>(480, 222));
+  writeText(soundsDir + "/a/config.json",
+            R"({"id":"a","name":"A","key_define_type":"multi","includes_numpad":false,"sound":"",
+                "defines":{"30":"a.wav","48":"b.wav"}})");
+  writeWav(soundsDir + "/b/a.wav", std::vector<std::int16_t>(480, 333));
+  writeText(soundsDir + "/b/config.json",
+            R"({"id":"b","name":"B","key_define_type":"multi","includes_numpad":false,"sound":"",
+                "defines":{"30":"a.wav","48":null}})");
 }

@@ -168,10 +168,10 @@ class TestSoundConfig : public QObject {
     path.replace("@ABS@", dir.path());
     auto task = SoundConfig::fromFile(path.toStdString(), SoundAssetDir(root));
     if (found) {
-      QCOMPARE(waitTask(std::move(task)).path, std::string("keys.ogg"));
+      QCOMPARE(runTaskFor(std::move(task)).path, std::string("keys.ogg"));
     } else {
       try {
-        waitTask(std::move(task));
+        runTaskFor(std::move(task));
         QFAIL("read");
       } catch (const AssetError& e) {
         QCOMPARE(QString(e.what()), "Unable to load asset: " + path);

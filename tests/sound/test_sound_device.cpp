@@ -54,7 +54,7 @@ struct DiskFixture {
     handler = std::make_unique<SoundHandler>(engine, cacheState, timers, SoundAssetDir(dir.path()));
     handler->init();
   }
-  void load(const std::string& pack) { waitTask(handler->loadConfig("assets/sounds/" + pack + "/config.json")); }
+  void load(const std::string& pack) { runTaskFor(handler->loadConfig("assets/sounds/" + pack + "/config.json")); }
   // Closes the device, so everything it mixed is in the file.
   std::vector<std::int16_t> finish() {
     handler.reset();
@@ -80,7 +80,7 @@ class TestSoundDevice : public QObject {
     CacheState s;
     s.sound_volume = 2.5;
     fx.cacheState.set(s, true);
-    waitTask(fx.handler->playKey(KeyCode::ControlRight));
+    runTaskFor(fx.handler->playKey(KeyCode::ControlRight));
 
     // Let the device play past the stretch (into the recording's silence), then let the timer stop it.
     long start = -1;
@@ -111,15 +111,7 @@ class TestSoundDevice : public QObject {
   void packSwitchesEndWithTheLastPack() {
     DiskFixture fx(false);
     const QString root = fx.dir.path() + "/assets/sounds/";
-    writeWav(root + "a/a.wav", std::vector<std::int16_t>(480, 111));
-    writeWav(root + "a/b.wav", std::vector<std::int16_t>(480, 222));
-    writeText(root + "a/config.json",
-              R"({"id":"a","name":"A","key_define_type":"multi","includes_numpad":false,"sound":"",
-                                          "defines":{"30":"a.wav","48":"b.wav"}})");
-    writeWav(root + "b/a.wav", std::vector<std::int16_t>(480, 333));
-    writeText(root + "b/config.json",
-              R"({"id":"b","name":"B","key_define_type":"multi","includes_numpad":false,"sound":"",
-                                          "defines":{"30":"a.wav","48":null}})");
+    writeSwitchPacks(fx.dir.path() + "/assets/sounds");
     std::string defines;
     for (int i = 0; i < 30; ++i) {
       writeWav(root + QString("big/%1.wav").arg(i), std::vector<std::int16_t>(48000, 444));
@@ -135,14 +127,14 @@ class TestSoundDevice : public QObject {
     QCoreApplication::processEvents();
     fx.load("b");
     try {
-      waitTask(std::move(bigLoad));
+      runTaskFor(std::move(bigLoad));
     } catch (const AudioEngineError&) {
     }
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 
-    waitTask(fx.handler->playKey(KeyCode::KeyB));
-    waitTask(fx.handler->playKey(KeyCode::KeyA));
+    runTaskFor(fx.handler->playKey(KeyCode::KeyB));
+    runTaskFor(fx.handler->playKey(KeyCode::KeyA));
     QTRY_VERIFY_WITH_TIMEOUT(fx.engine->mixer().onsetCount() == 1 && fx.engine->mixer().activeVoices() == 0, 5000);
     const auto frames = fx.finish();
 

@@ -29,16 +29,7 @@ struct Fixture {
     writeText(root + "/assets/sounds/single/config.json",
               R"({"id":"s","name":"S","key_define_type":"single","includes_numpad":true,"sound":"keys.wav",
                   "defines":{"29":[1200,150],"30":[100,20],"48":"bad"}})");
-    // Multi pack "a": A and B; pack "b": A only (B is null). Each file holds one constant value.
-    writeWav(root + "/assets/sounds/a/a.wav", std::vector<std::int16_t>(480, 111));
-    writeWav(root + "/assets/sounds/a/b.wav", std::vector<std::int16_t>(480, 222));
-    writeText(root + "/assets/sounds/a/config.json",
-              R"({"id":"a","name":"A","key_define_type":"multi","includes_numpad":false,"sound":"",
-                  "defines":{"30":"a.wav","48":"b.wav"}})");
-    writeWav(root + "/assets/sounds/b/a.wav", std::vector<std::int16_t>(480, 333));
-    writeText(root + "/assets/sounds/b/config.json",
-              R"({"id":"b","name":"B","key_define_type":"multi","includes_numpad":false,"sound":"",
-                  "defines":{"30":"a.wav","48":null}})");
+    writeSwitchPacks(root + "/assets/sounds");
     // A multi pack of many files, to be overtaken while it loads.
     std::string defines;
     for (int i = 0; i < 40; ++i) {
@@ -55,8 +46,8 @@ struct Fixture {
     handler->init();
   }
 
-  void load(const char* pack) { waitTask(handler->loadConfig(std::string("assets/sounds/") + pack + "/config.json")); }
-  void press(KeyCode key) { waitTask(handler->playKey(key)); }
+  void load(const char* pack) { runTaskFor(handler->loadConfig(std::string("assets/sounds/") + pack + "/config.json")); }
+  void press(KeyCode key) { runTaskFor(handler->playKey(key)); }
   std::vector<std::int16_t> render(int frames) { return renderFrames(engine->mixer(), frames); }
   void setVolume(double v) {
     CacheState s = cacheState.value();
@@ -199,15 +190,15 @@ class TestSoundHandler : public QObject {
     auto firstLoad = fx.handler->loadConfig("assets/sounds/" + first.toStdString() + "/config.json");
     // Let the first load get going: its configuration read, some files loading.
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    waitTask(fx.handler->loadConfig("assets/sounds/" + last.toStdString() + "/config.json"));
+    runTaskFor(fx.handler->loadConfig("assets/sounds/" + last.toStdString() + "/config.json"));
     try {
-      waitTask(std::move(firstLoad));
+      runTaskFor(std::move(firstLoad));
     } catch (const AudioEngineError&) {
     }
     // Let any decode of the first load still in flight come back.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    const SoundConfig lastConfig = waitTask(
+    const SoundConfig lastConfig = runTaskFor(
         SoundConfig::fromFile("assets/sounds/" + last.toStdString() + "/config.json", SoundAssetDir(fx.dir.path())));
     QCOMPARE(fx.handler->configuration()->keyDefineType, lastConfig.keyDefineType);
     fx.press(KeyCode::KeyA);
@@ -234,7 +225,7 @@ class TestSoundHandler : public QObject {
     writeText(fx.dir.path() + "/assets/sounds/bad/config.json",
               R"({"id":"s","name":"S","key_define_type":"Single","includes_numpad":true,"sound":"x","defines":{}})");
     fx.load("a");
-    QVERIFY_THROWS_EXCEPTION(std::exception, waitTask(fx.handler->loadConfig(config.toStdString())));
+    QVERIFY_THROWS_EXCEPTION(std::exception, runTaskFor(fx.handler->loadConfig(config.toStdString())));
     fx.press(KeyCode::KeyA);
     QCOMPARE(left(fx.render(1))[0], std::int16_t(111));
   }
@@ -261,11 +252,11 @@ class TestSoundHandler : public QObject {
   // The engine keeps one source per file, until everything is released.
   void engineSourcesArePerFile() {
     Fixture fx;
-    waitTask(fx.engine->waitInitialised());
+    runTaskFor(fx.engine->waitInitialised());
     const QString file = fx.dir.path() + "/assets/sounds/a/a.wav";
-    const SoundSource first = waitTask(fx.engine->loadAsset(file));
-    QCOMPARE(waitTask(fx.engine->loadAsset(file)), first);
-    QVERIFY(waitTask(fx.engine->loadAsset(fx.dir.path() + "/assets/sounds/a/b.wav")) != first);
+    const SoundSource first = runTaskFor(fx.engine->loadAsset(file));
+    QCOMPARE(runTaskFor(fx.engine->loadAsset(file)), first);
+    QVERIFY(runTaskFor(fx.engine->loadAsset(fx.dir.path() + "/assets/sounds/a/b.wav")) != first);
     const SoundHandle h = fx.engine->play(first, false, 1.0);
     fx.engine->releaseAll();
     QCOMPARE(fx.engine->sourceCount(), 0);
@@ -275,7 +266,7 @@ class TestSoundHandler : public QObject {
     QVERIFY(silent(fx.render(10)));
     fx.engine->stop(h);
     QCOMPARE(fx.engine->releasedPendingCount(), 0);
-    QVERIFY(waitTask(fx.engine->loadAsset(file)) != first);
+    QVERIFY(runTaskFor(fx.engine->loadAsset(file)) != first);
   }
 
   void withoutAnEngineNothingLoadsOrPlays() {

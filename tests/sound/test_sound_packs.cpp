@@ -22,7 +22,7 @@ class TestSoundPacks : public QObject {
   void packs() {
     QFETCH(int, pack);
     const SoundPaths p = static_cast<SoundPaths::Value>(pack);
-    const SoundConfig config = waitTask(SoundConfig::fromFile(p.path(), assets));
+    const SoundConfig config = runTaskFor(SoundConfig::fromFile(p.path(), assets));
     const std::string folder(p.folder());
 
     auto decode = [&](const std::string& name) {
@@ -71,7 +71,7 @@ class TestSoundPacks : public QObject {
   void packsDiffer() {
     std::map<std::string, double> crossings;
     for (SoundPaths p : SoundPaths::values()) {
-      const SoundConfig config = waitTask(SoundConfig::fromFile(p.path(), assets));
+      const SoundConfig config = runTaskFor(SoundConfig::fromFile(p.path(), assets));
       const std::string folder(p.folder());
       std::shared_ptr<SoundData> data;
       long from = 0, to = 0;
@@ -102,8 +102,8 @@ class TestSoundPacks : public QObject {
     auto engine = std::make_shared<MixerAudioEngine>(std::make_unique<ManualAudioOutput>());
     SoundHandler handler(engine, cacheState, timers, assets);
     handler.init();
-    waitTask(handler.loadConfig(cacheState.value().sound_config_path));
-    waitTask(handler.playKey(KeyCode::KeyA));
+    runTaskFor(handler.loadConfig(cacheState.value().sound_config_path));
+    runTaskFor(handler.playKey(KeyCode::KeyA));
     const auto out = renderFrames(engine->mixer(), 4800);
     QVERIFY(std::any_of(out.begin(), out.end(), [](std::int16_t v) { return std::abs(v) > 3000; }));
   }

@@ -4,13 +4,17 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 struct TaskOutcome {
   bool finished = false;
   std::optional<std::string> error;  // the failure's text, when it failed
+  std::exception_ptr exception;      // the failure itself, for callers that rethrow it
 };
 
 // Waits up to `timeoutMs` for `task`; the outcome tells whether it finished and how.
@@ -21,6 +25,7 @@ inline TaskOutcome runTask(QCoro::Task<> task, int timeoutMs = 10000) {
       co_await std::move(t);
     } catch (const std::exception& e) {
       out->error = e.what();
+      out->exception = std::current_exception();
     }
     out->finished = true;
   }(std::move(task), outcome);
@@ -28,14 +33,21 @@ inline TaskOutcome runTask(QCoro::Task<> task, int timeoutMs = 10000) {
   return *outcome;
 }
 
-// Like runTask for a task with a result; throws what the task threw.
+// Like runTask, but returns the task's result and throws what the task threw (the same exception,
+// so a test can check its type).
 template <typename T>
 T runTaskFor(QCoro::Task<T> task, int timeoutMs = 10000) {
-  auto result = std::make_shared<std::optional<T>>();
-  auto outcome = runTask([](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> r) -> QCoro::Task<> {
-    *r = co_await std::move(t);
-  }(std::move(task), result), timeoutMs);
-  if (outcome.error) throw std::runtime_error(*outcome.error);
-  if (!*result) throw std::runtime_error("the task did not finish in time");
-  return std::move(**result);
+  if constexpr (std::is_void_v<T>) {
+    const TaskOutcome outcome = runTask(std::move(task), timeoutMs);
+    if (outcome.exception) std::rethrow_exception(outcome.exception);
+    if (outcome.error) throw std::runtime_error(*outcome.error);
+  } else {
+    auto result = std::make_shared<std::optional<T>>();
+    const TaskOutcome outcome = runTask([](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> r) -> QCoro::Task<> {
+      *r = co_await std::move(t);
+    }(std::move(task), result), timeoutMs);
+    if (outcome.exception) std::rethrow_exception(outcome.exception);
+    if (outcome.error) throw std::runtime_error(*outcome.error);
+    return std::move(**result);
+  }
 }
