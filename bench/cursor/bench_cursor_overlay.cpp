@@ -32,7 +32,7 @@
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
 #include "platform/pointer.h"
-#include "x11_probe.h"
+#include "xtest_driver.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ QByteArray readLine(QProcess& process, const QByteArray& prefix) {
 
 int runDriver(int argc, char** argv, int seconds, bool plain) {
   QCoreApplication app(argc, argv);
-  X11Probe x;
+  XTestDriver x;
   if (!x.isReady()) {
     std::cerr << "no X server with XTEST" << std::endl;
     return 1;

@@ -1,6 +1,6 @@
 #pragma once
-// Drives the X server's pointer through XTEST and asks it where windows are, on a connection
-// of its own. Kept apart from the product headers, whose names clash with Xlib's.
+// Drives the X server's pointer through XTEST, asks it where windows are and waits for their
+// moves, on a connection of its own. Kept apart from the product headers, whose names clash with Xlib's.
 
 #include <QPoint>
 #include <QSize>
@@ -24,7 +24,16 @@ class XTestDriver {
   // The top-level window shown above all others.
   unsigned long topmostViewable();
 
+  // Starts listening to the window's moves.
+  void watchWindow(unsigned long window);
+  // Waits up to `timeoutMs` for the watched window to reach `topLeft`; the elapsed
+  // microseconds, or -1 on timeout.
+  long long waitForWindowAt(QPoint topLeft, int timeoutMs);
+  // Drops pending events.
+  void drain();
+
  private:
   void* display_ = nullptr;
+  unsigned long watched_ = 0;
   bool ready_ = false;
 };

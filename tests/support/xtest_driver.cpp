@@ -2,6 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 Display* dpy(void* d) { return static_cast<Display*>(d); }
@@ -58,4 +62,38 @@ QSize XTestDriver::serverSize(unsigned long window) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(dpy(display_), window, &a)) return {};
   return {a.width, a.height};
+}
+
+void XTestDriver::watchWindow(unsigned long window) {
+  watched_ = window;
+  XSelectInput(dpy(display_), window, StructureNotifyMask);
+  XFlush(dpy(display_));
+}
+
+void XTestDriver::drain() {
+  XSync(dpy(display_), False);
+  while (XPending(dpy(display_))) {
+    XEvent e;
+    XNextEvent(dpy(display_), &e);
+  }
+}
+
+long long XTestDriver::waitForWindowAt(QPoint topLeft, int timeoutMs) {
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+  Display* d = dpy(display_);
+  while (clock::now() < deadline) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ConfigureNotify && e.xconfigure.window == watched_ && e.xconfigure.x == topLeft.x() &&
+          e.xconfigure.y == topLeft.y())
+        return std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - start).count();
+    }
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+    poll(&fd, 1, int(std::max<long long>(1, left)));
+  }
+  return -1;
 }
