@@ -4,6 +4,7 @@
 
 #include "live_app.h"
 #include "private_x_server.h"
+#include "screenshot.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,16 +17,6 @@
 #include <X11/keysym.h>
 
 namespace {
-
-QImage screenshot(const std::string& display) {
-  QProcess import;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", QString::fromStdString(display));
-  import.setProcessEnvironment(env);
-  import.start("import", {"-window", "root", "png:-"});
-  if (!import.waitForFinished(10000)) return {};
-  return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-}
 
 // How many pixels of `region` differ between two screenshots.
 int changedPixels(const QImage& a, const QImage& b, const QRect& region) {

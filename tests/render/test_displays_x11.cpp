@@ -1,17 +1,12 @@
 // Displays from Qt's screens on a private Xvfb whose monitors the test changes with xrandr: list
 // order, sizes, change notifications, and the band placed on the second display for real.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 
 #include "key_overlay/key_overlay_window.h"
 #include "key_overlay/themes/key_fonts.h"
@@ -80,11 +75,7 @@ class TestDisplaysX11 : public QObject {
 // Runs on an X server of its own, so that changing its monitors disturbs no other test.
 int main(int argc, char** argv) {
   PrivateXServer server;
-  if (!server.start("3200x1080x24")) {
-    std::fprintf(stderr, "could not start a private Xvfb\n");
-    return 1;
-  }
-  setenv("DISPLAY", server.display().c_str(), 1);
+  server.startAndExport("3200x1080x24");
   unsetenv("QT_QPA_PLATFORM");
   QApplication app(argc, argv);
   TestDisplaysX11 test;

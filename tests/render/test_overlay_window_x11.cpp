@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "key_overlay/themes/key_fonts.h"
 #include "platform/qt/qt_displays.h"
 #include "private_x_server.h"
+#include "screenshot.h"
 
 namespace {
 
@@ -39,15 +39,6 @@ bool near(QColor a, QColor b, int tolerance = 6) {
 class TestOverlayWindowX11 : public QObject {
   Q_OBJECT
 
-  QTemporaryDir dir;
-
-  QImage screenshot() {
-    const QString path = dir.filePath(QStringLiteral("root.png"));
-    QFile::remove(path);
-    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) != 0)
-      return {};
-    return QImage(path);
-  }
   static void xdotool(const QStringList& args) { QProcess::execute(QStringLiteral("xdotool"), args); }
 
  private slots:
@@ -156,11 +147,7 @@ class TestOverlayWindowX11 : public QObject {
 // Clicks and pointer moves of this test stay on its own server, away from tests running beside it.
 int main(int argc, char** argv) {
   PrivateXServer server;
-  if (!server.start()) {
-    std::fprintf(stderr, "could not start a private Xvfb\n");
-    return 1;
-  }
-  setenv("DISPLAY", server.display().c_str(), 1);
+  server.startAndExport();
   unsetenv("QT_QPA_PLATFORM");
   // Without a compositor a translucent window shows black where it is transparent.
   QProcess compositor;

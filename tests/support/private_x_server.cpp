@@ -54,8 +54,8 @@ bool PrivateXServer::start(const std::string& screen) {
   return true;
 }
 
-void PrivateXServer::startAndExport() {
-  if (!start()) {
+void PrivateXServer::startAndExport(const std::string& screen) {
+  if (!start(screen)) {
     std::fprintf(stderr, "could not start a private Xvfb\n");
     std::exit(1);
   }

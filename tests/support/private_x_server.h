@@ -19,7 +19,7 @@ class PrivateXServer {
   const std::string& display() const { return display_; }
   // Starts the server and points DISPLAY at it, for a process that is about to create its
   // QGuiApplication; ends the process with a message when the server cannot start.
-  void startAndExport();
+  void startAndExport(const std::string& screen = "1920x1080x24");
 
  private:
   pid_t pid_ = -1;
