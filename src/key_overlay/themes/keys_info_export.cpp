@@ -102,6 +102,18 @@ constexpr qreal faceVertical = 8;
 // The column of a modifier face: glyph row at the top of `inner`, then the gap, then the text row.
 qreal textRowTop(const QRectF& inner) { return inner.top() + faceGlyph + faceGap; }
 
+// The column of Control and Alt: inset on the outer side (the left one for a left-hand key).
+QRectF sideModifierInner(const QRectF& box, bool leftHanded) {
+  return leftHanded ? box.adjusted(14, faceVertical, 0, -faceVertical)
+                    : box.adjusted(0, faceVertical, -14, -faceVertical);
+}
+
+// A modifier's text row, flush with the column's outer edge: left for a left-hand key, else right.
+void paintModifierText(QPainter& painter, const QString& text, const QRectF& inner, bool leftHanded,
+                       const QColor& color) {
+  paintBodyText(painter, text, leftHanded ? inner.left() : inner.right(), textRowTop(inner), !leftHanded, color);
+}
+
 }  // namespace
 
 std::optional<std::string_view> keyLabel(KeyCode key) {
@@ -203,8 +215,7 @@ CtrlKey::CtrlKey(KeyCode key, QColor color, bool withLogo)
     : color_(color), withLogo_(withLogo), leftHanded_(key == K::ControlLeft || key == K::MetaLeft) {}
 
 void CtrlKey::paint(QPainter& painter, const QRectF& box) const {
-  const QRectF inner = leftHanded_ ? box.adjusted(14, faceVertical, 0, -faceVertical)
-                                   : box.adjusted(0, faceVertical, -14, -faceVertical);
+  const QRectF inner = sideModifierInner(box, leftHanded_);
   const qreal glyphLeft = leftHanded_ ? inner.right() - 12 - faceGlyph : inner.left() + 12;
   const QRectF glyphBox(glyphLeft, inner.top(), faceGlyph, faceGlyph);
   if (withLogo_)
@@ -212,17 +223,14 @@ void CtrlKey::paint(QPainter& painter, const QRectF& box) const {
   else
     paintGlyph(painter, key_fonts::materialGlyph("keyboard_arrow_up"), faceGlyph, glyphBox, color_);
   const QString text = withLogo_ ? QStringLiteral("Windows") : QStringLiteral("ctrl");
-  paintBodyText(painter, text, leftHanded_ ? inner.left() : inner.right(), textRowTop(inner), !leftHanded_, color_);
+  paintModifierText(painter, text, inner, leftHanded_, color_);
 }
 
 AltKey::AltKey(KeyCode key, QColor color) : color_(color), leftHanded_(key == K::AltLeft) {}
 
 void AltKey::paint(QPainter& painter, const QRectF& box) const {
   // The glyph row holds a fully transparent caret: only its space counts.
-  const QRectF inner = leftHanded_ ? box.adjusted(14, faceVertical, 0, -faceVertical)
-                                   : box.adjusted(0, faceVertical, -14, -faceVertical);
-  paintBodyText(painter, QStringLiteral("alt"), leftHanded_ ? inner.left() : inner.right(), textRowTop(inner),
-                !leftHanded_, color_);
+  paintModifierText(painter, QStringLiteral("alt"), sideModifierInner(box, leftHanded_), leftHanded_, color_);
 }
 
 ShiftKey::ShiftKey(KeyCode key, QColor color) : color_(color), leftHanded_(key == K::ShiftLeft) {}
@@ -231,8 +239,7 @@ void ShiftKey::paint(QPainter& painter, const QRectF& box) const {
   const QRectF inner = box.adjusted(16, faceVertical, -16, -faceVertical);
   const qreal glyphLeft = leftHanded_ ? inner.right() - faceGlyph : inner.left();
   paintGlyph(painter, key_fonts::shiftGlyph(), faceGlyph, QRectF(glyphLeft, inner.top(), faceGlyph, faceGlyph), color_);
-  paintBodyText(painter, QStringLiteral("Shift"), leftHanded_ ? inner.left() : inner.right(), textRowTop(inner),
-                !leftHanded_, color_);
+  paintModifierText(painter, QStringLiteral("Shift"), inner, leftHanded_, color_);
 }
 
 ArrowKey::ArrowKey(KeyCode key, QColor color) : key_(key), color_(color) {}
