@@ -1,5 +1,7 @@
 #include "app/key_overlay_app.h"
 
+#include "app/settings_message.h"
+
 #include "core/async.h"
 #include "key_overlay/hotkey.h"
 #include "key_overlay/key_overlay_window.h"
@@ -8,17 +10,6 @@
 #include <QWidget>
 
 #include <iostream>
-
-std::optional<CacheState> decodeSettingsArguments(const Json& arguments, int windowId) {
-  try {
-    if (!arguments.is_array() || arguments.empty() || !arguments[0].is_string())
-      throw JsonTypeError("expected a list holding one settings document");
-    return CacheState::fromJson(arguments[0].get<std::string>());
-  } catch (const std::exception& e) {
-    std::cout << "Window " << windowId << " ignored a settings document: " << e.what() << std::endl;
-    return std::nullopt;
-  }
-}
 
 bool KeyOverlayMessages::mustReloadSounds(bool firstDocument, const CacheState& previous, const CacheState& next) {
   return firstDocument || next.sound_config_path != previous.sound_config_path ||

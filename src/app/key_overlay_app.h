@@ -39,9 +39,6 @@ class KeyOverlayMessages {
   bool firstDocument_ = true;
 };
 
-// Decodes a "receive_sync_settings" argument list; prints a console line and returns nothing
-// when it is not a list holding one decodable document.
-std::optional<CacheState> decodeSettingsArguments(const Json& arguments, int windowId);
 
 // Everything window 2 runs on, handed in so tests can substitute fakes.
 struct KeyOverlayDeps {

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 #include <iostream>
 
-#include "app/key_overlay_app.h"  // decodeSettingsArguments, shared by both overlays
+#include "app/settings_message.h"
 #include "core/async.h"
 #include "cursor_overlay/cursor_overlay_window.h"
 #include "cursor_overlay/mouse_cursor_overlay.h"

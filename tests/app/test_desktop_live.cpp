@@ -75,7 +75,7 @@ class TestDesktopLive : public QObject {
     QVERIFY(app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFile(home)), 15000);
     movePointer(960, 900);  // away from the band and the panel
-    QTest::qWait(2000);     // the overlays have started and received their settings
+    QTest::qWait(1000);
 
     // The default place of the panel: the top right corner of the only display.
     const QRect panel(1500, 0, 420, 120);
@@ -83,10 +83,18 @@ class TestDesktopLive : public QObject {
     const QImage before = screenshot(server_.display());
     QVERIFY(!before.isNull());
 
-    key(XK_Control_L, true);
-    key(XK_c, true);
-    QTest::qWait(400);
-    const QImage shown = screenshot(server_.display());
+    // The keystroke overlay may still be starting its hook: press again until the keys show.
+    QImage shown;
+    for (int attempt = 0; attempt < 15; ++attempt) {
+      key(XK_Control_L, true);
+      key(XK_c, true);
+      QTest::qWait(400);
+      shown = screenshot(server_.display());
+      if (changedPixels(before, shown, panel) > 5000) break;
+      key(XK_c, false);
+      key(XK_Control_L, false);
+      QTest::qWait(700);
+    }
     QVERIFY2(changedPixels(before, shown, panel) > 5000, "no keycaps in the top right corner");
     QCOMPARE(changedPixels(before, shown, elsewhere), 0);
 

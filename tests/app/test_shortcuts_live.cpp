@@ -66,11 +66,16 @@ class TestShortcutsLive : public QObject {
     QVERIFY(app.waitForStarted());
     QByteArray output;
     const QString db = settingsFile(home);
-    // The overlays are up once window 0 has answered their request for the settings.
     QTRY_VERIFY_WITH_TIMEOUT(storedBool(db, "launch_at_startup").has_value(), 15000);
-    QTest::qWait(1500);
 
-    chord({XK_Control_L, XK_Shift_L, XK_Alt_L, XK_n});
+    // The keystroke overlay may still be starting its hook: repeat the first shortcut until it
+    // answers (an unseen shortcut changes nothing, so repeating it is safe).
+    for (int attempt = 0; attempt < 20 && !output.contains("trigger hotkey cursor\n"); ++attempt) {
+      chord({XK_Control_L, XK_Shift_L, XK_Alt_L, XK_n});
+      QTest::qWait(500);
+      output += app.readAll();
+    }
+    QCOMPARE(output.count("trigger hotkey cursor\n"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(storedBool(db, "show_cursor"), std::optional<bool>(false), 5000);
     chord({XK_Control_R, XK_Shift_L, XK_Alt_L, XK_n});
     QTRY_COMPARE_WITH_TIMEOUT(storedBool(db, "show_cursor"), std::optional<bool>(true), 5000);
