@@ -1,4 +1,4 @@
-# Sources of src/core (shared value types and helpers) and of the settings record at src/.
+# Sources of src/core: shared value types and helpers.
 target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/observable.h
   ${CMAKE_CURRENT_LIST_DIR}/async.h
@@ -8,11 +8,4 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_code.h
   ${CMAKE_CURRENT_LIST_DIR}/key_code.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../cache.h
-  ${CMAKE_CURRENT_LIST_DIR}/../cache.cpp
 )
-target_sources(tappora_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../settings_store.h
-  ${CMAKE_CURRENT_LIST_DIR}/../settings_store.cpp
-)
-target_link_libraries(tappora_core PRIVATE SQLite::SQLite3)
