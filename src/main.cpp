@@ -13,7 +13,6 @@
 #include "platform/ipc/host_messenger.h"
 
 #include <QApplication>
-#include <QWidget>
 
 #include <iostream>
 
