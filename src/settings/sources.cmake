@@ -1,2 +1,2 @@
-# Sources of src/settings.
-target_sources(tappora_core PRIVATE)
+# Sources of src/settings: the pages of the settings window, into tappora_settings_window. There
+# are none yet (see CMakeLists.txt).
