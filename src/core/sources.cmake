@@ -8,4 +8,6 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_code.h
   ${CMAKE_CURRENT_LIST_DIR}/key_code.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/build_info.h
+  ${CMAKE_BINARY_DIR}/generated/build_info.cpp
 )

@@ -9,6 +9,9 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/url_opener.h
+  ${CMAKE_CURRENT_LIST_DIR}/https_get.h
+  ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ipc/frame.h
   ${CMAKE_CURRENT_LIST_DIR}/ipc/frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ipc/messenger_core.h
