@@ -12,4 +12,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json.h
   ${CMAKE_CURRENT_LIST_DIR}/json.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/build_info.h
+  ${CMAKE_BINARY_DIR}/generated/build_info.cpp
 )

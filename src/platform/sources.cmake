@@ -13,6 +13,9 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/url_opener.h
+  ${CMAKE_CURRENT_LIST_DIR}/https_get.h
+  ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
 )
 foreach(folder ipc x11 qt sdl linux)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
