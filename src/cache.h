@@ -6,26 +6,33 @@
 
 #include <string>
 
+// The nineteen settings, in order: type, name (the store key and JSON member), default. The record's
+// fields, the key list, the readers and the JSON writer are all made from this one list.
+#define TAPPORA_SETTINGS(X)                                                   \
+  X(bool, windows_enable_screenshot, true)                                    \
+  X(bool, show_cursor, true)                                                  \
+  X(bool, show_keystrokes, true)                                              \
+  X(double, key_stroke_horizontal_align, 0.98)                                \
+  X(double, key_stroke_vertical_align, 0.02)                                  \
+  X(long long, key_stroke_display_number, 1)                                  \
+  X(bool, enable_sounds, true)                                                \
+  X(double, sound_volume, 1.0)                                                \
+  X(std::string, sound_config_path, "assets/sounds/nk-cream/config.json")     \
+  X(bool, setting_ui_theme, false)                                            \
+  X(std::string, keystroke_theme_name, "Default")                             \
+  X(KeyThemeScheme, keystroke_theme_scheme_name, defaultKeystrokeScheme())    \
+  X(std::string, cursor_theme, "Default")                                     \
+  X(double, cursor_size, 1.0)                                                 \
+  X(double, cursor_opacity, 1.0)                                              \
+  X(std::string, cursor_color, "1EFF74")                                      \
+  X(bool, show_cursor_shortcut, true)                                         \
+  X(bool, show_keystrokes_shortcut, true)                                     \
+  X(bool, launch_at_startup, false)
+
 struct CacheState {
-  bool windows_enable_screenshot = true;
-  bool show_cursor = true;
-  bool show_keystrokes = true;
-  double key_stroke_horizontal_align = 0.98;
-  double key_stroke_vertical_align = 0.02;
-  long long key_stroke_display_number = 1;
-  bool enable_sounds = true;
-  double sound_volume = 1.0;
-  std::string sound_config_path = "assets/sounds/nk-cream/config.json";
-  bool setting_ui_theme = false;
-  std::string keystroke_theme_name = "Default";
-  KeyThemeScheme keystroke_theme_scheme_name = defaultKeystrokeScheme();
-  std::string cursor_theme = "Default";
-  double cursor_size = 1.0;
-  double cursor_opacity = 1.0;
-  std::string cursor_color = "1EFF74";
-  bool show_cursor_shortcut = true;
-  bool show_keystrokes_shortcut = true;
-  bool launch_at_startup = false;
+#define TAPPORA_SETTING_FIELD(type, name, initial) type name = initial;
+  TAPPORA_SETTINGS(TAPPORA_SETTING_FIELD)
+#undef TAPPORA_SETTING_FIELD
 
   // The compact JSON document, members in field order, reals always with a fraction or exponent.
   std::string toJson() const;
@@ -42,8 +49,7 @@ struct CacheState {
 
 // The nineteen keys, in field order.
 inline constexpr const char* cacheStateKeys[] = {
-    "windows_enable_screenshot", "show_cursor",        "show_keystrokes",     "key_stroke_horizontal_align",
-    "key_stroke_vertical_align", "key_stroke_display_number", "enable_sounds", "sound_volume",
-    "sound_config_path",         "setting_ui_theme",   "keystroke_theme_name", "keystroke_theme_scheme_name",
-    "cursor_theme",              "cursor_size",        "cursor_opacity",      "cursor_color",
-    "show_cursor_shortcut",      "show_keystrokes_shortcut", "launch_at_startup"};
+#define TAPPORA_SETTING_KEY(type, name, initial) #name,
+    TAPPORA_SETTINGS(TAPPORA_SETTING_KEY)
+#undef TAPPORA_SETTING_KEY
+};

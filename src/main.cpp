@@ -7,6 +7,7 @@
 #include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
 #include "core/async.h"
+#include "core/log.h"
 #include "key_overlay/sound_handler.h"
 #include "platform/audio_engine.h"
 #include "platform/pointer.h"
@@ -14,8 +15,6 @@
 #include "platform/ipc/host_messenger.h"
 
 #include <QApplication>
-
-#include <iostream>
 
 namespace {
 
@@ -30,11 +29,29 @@ QCoro::Task<> createOverlays(HostMessenger& host) {
   co_await host.createWindow(creationJson(keyOverlayType));
 }
 
-// Keeps window 1's session in `session` once its start-up has finished.
-QCoro::Task<> startMouseOverlay(std::unique_ptr<MouseOverlaySession>& session, WindowMessenger& messenger,
-                                InputHook& hook, TimerSource& timers, PointerSource& pointer,
-                                Observable<CacheState>& cacheState) {
-  session = co_await runMouseOverlayApp(messenger, hook, timers, pointer, cacheState);
+// Each role lives on the stack of its own function, with the facilities only it uses, for as long
+// as the event loop runs. What every overlay runs on, whichever its role:
+struct SubWindow {
+  ClientMessenger& messenger;
+  WindowController& controller;
+  Observable<CacheState>& cacheState;
+  QtTimerSource& timers;
+  InputHook& hook;
+};
+
+int runKeyOverlay(QApplication& app, SubWindow& w) {
+  SoundHandler sounds(createAudioEngine(), w.cacheState, w.timers);
+  const auto displays = createDisplayService();
+  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays});
+  fireAndForget(role.runKeyOverlayApp(), "The keystroke overlay could not start");
+  return app.exec();
+}
+
+int runMouseOverlay(QApplication& app, SubWindow& w) {
+  const auto pointer = createPointerSource();
+  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState});
+  fireAndForget(role.runMouseOverlayApp(), "The cursor overlay could not start");
+  return app.exec();
 }
 
 int runSubWindow(QApplication& app, const LaunchArguments& launch) {
@@ -43,30 +60,16 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   WindowController controller(launch.windowId);
   Observable<CacheState> cacheState{CacheState()};
   QtTimerSource timers;
-  std::unique_ptr<InputHook> hook = createInputHook();
-  std::unique_ptr<SoundHandler> sounds;
-  std::unique_ptr<DisplayService> displays;
-  std::unique_ptr<KeyOverlayRole> keyOverlay;
-  std::unique_ptr<PointerSource> pointer;
-  std::unique_ptr<MouseOverlaySession> mouseOverlay;
-
+  const std::unique_ptr<InputHook> hook = createInputHook();
+  SubWindow window{messenger, controller, cacheState, timers, *hook};
   switch (launch.role) {
     case WindowRole::keyOverlay:
-      sounds = std::make_unique<SoundHandler>(createAudioEngine(), cacheState, timers);
-      displays = createDisplayService();
-      keyOverlay = std::make_unique<KeyOverlayRole>(
-          KeyOverlayDeps{messenger, controller, *hook, timers, *sounds, cacheState, *displays});
-      fireAndForget(keyOverlay->runKeyOverlayApp(), "The keystroke overlay could not start");
-      break;
+      return runKeyOverlay(app, window);
     case WindowRole::mouseOverlay:
-      pointer = createPointerSource();
-      fireAndForget(startMouseOverlay(mouseOverlay, messenger, *hook, timers, *pointer, cacheState),
-                    "The cursor overlay could not start");
-      break;
+      return runMouseOverlay(app, window);
     default:
-      break;  // any other type starts no role
+      return app.exec();  // any other type starts no role
   }
-  return app.exec();
 }
 
 int runMainWindow(QApplication& app) {
@@ -74,9 +77,9 @@ int runMainWindow(QApplication& app) {
   if (!host.listen()) return 1;
   WindowController controller(settingsWindowId);
   Observable<CacheState> cacheState{CacheState()};
-  auto launchAtLogin = createLaunchAtLogin();
-  SettingsApp settings({host, controller, cacheState, *launchAtLogin, QCoreApplication::applicationFilePath(), {}});
-  fireAndForget(settings.runSettingsApp(), "The settings window could not start");
+  const auto launchAtLogin = createLaunchAtLogin();
+  SettingsApp role({host, controller, cacheState, *launchAtLogin, QCoreApplication::applicationFilePath(), {}});
+  fireAndForget(role.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");
   return app.exec();
 }
@@ -86,8 +89,8 @@ int runMainWindow(QApplication& app) {
 int main(int argc, char** argv) {
   // --version, --help and unknown options are answered before Qt, the display or the store.
   if (const auto answer = answerCommandLine(std::vector<std::string>(argv + 1, argv + argc))) {
-    std::cout << answer->standardOutput << std::flush;
-    std::cerr << answer->standardError << std::flush;
+    writeStandardOutput(answer->standardOutput);
+    writeStandardError(answer->standardError);
     return answer->exitStatus;
   }
   QApplication app(argc, argv);
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
 
   const auto parsed = parseLaunchArguments(QApplication::arguments().mid(1));
   if (const auto* error = std::get_if<std::string>(&parsed)) {
-    std::cout << *error << std::endl;
+    logLine(*error);
     return 1;
   }
   const auto& launch = std::get<LaunchArguments>(parsed);

@@ -1,6 +1,8 @@
 #include "settings_store.h"
 
 #include "core/async.h"
+#include "core/log.h"
+#include "core/messages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,11 +12,8 @@
 
 #include <sqlite3.h>
 
-#include <iostream>
 
 namespace {
-
-void console(const std::string& line) { std::cout << line << std::endl; }
 
 // How a value is kept in the untyped column: booleans and maps need a tag, the rest keep
 // SQLite's own INTEGER / REAL / TEXT storage classes.
@@ -94,7 +93,7 @@ SettingsBox::SettingsBox(QString path, sqlite3* db) : path_(std::move(path)), db
     if (auto value = readRow(all.get()))
       values_[key] = std::move(*value);
     else
-      console("Settings store: the value under \"" + key + "\" is unreadable and is ignored");
+      logLine("Settings store: the value under \"" + key + "\" is unreadable and is ignored");
   }
 }
 
@@ -108,7 +107,7 @@ std::unique_ptr<SettingsBox> SettingsBox::open(const QString& filePath) {
   const QString aside = filePath + ".corrupt-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
   for (const QString& suffix : {QString(), QString("-wal"), QString("-shm")})
     if (QFile::exists(filePath + suffix)) QFile::rename(filePath + suffix, aside + suffix);
-  console("Settings store \"" + filePath.toStdString() + "\" could not be opened (" + error + "); it was moved to \"" +
+  logLine("Settings store \"" + filePath.toStdString() + "\" could not be opened (" + error + "); it was moved to \"" +
           aside.toStdString() + "\" and a new store was started");
   sqlite3* db = openChecked(filePath, error);
   if (!db) throw StoreError("settings store: " + error);
@@ -159,7 +158,7 @@ void readCacheState(CacheState& state, const SettingsBox& box) {
     try {
       state.readMember(key, value ? *value : defaults.at(key));
     } catch (const std::exception& e) {
-      console(std::string("Settings store: \"") + key + "\" has a value of the wrong type (" + e.what() +
+      logLine(std::string("Settings store: \"") + key + "\" has a value of the wrong type (" + e.what() +
               "); using its default");
       state.readMember(key, defaults.at(key));
     }
@@ -199,9 +198,9 @@ QCoro::Task<> SettingsStore::broadcast() {
     Json arguments = Json::array();
     arguments.push_back(cacheState_.value().toJson());  // afresh for every target
     try {
-      co_await messenger_.invokeMethod(target, "receive_sync_settings", std::move(arguments));
+      co_await messenger_.invokeMethod(target, message::receiveSyncSettings, std::move(arguments));
     } catch (const std::exception& e) {
-      console("Settings broadcast to window " + std::to_string(target) + " failed: " + e.what());
+      logLine("Settings broadcast to window " + std::to_string(target) + " failed: " + e.what());
       co_return;
     }
   }

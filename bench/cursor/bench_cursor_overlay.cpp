@@ -32,19 +32,10 @@
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
 #include "platform/pointer.h"
+#include "fake_messenger.h"
 #include "xtest_driver.h"
 
 namespace {
-
-// Window 1 alone: every send succeeds at once, as if windows 0 and 2 answered.
-class QuietMessenger final : public WindowMessenger {
- public:
-  int windowId() const override { return mouseOverlayWindowId; }
-  void setMethodHandler(MessageHandler) override {}
-  QCoro::Task<> invokeMethod(int, std::string, Json) override { co_return; }
-  QCoro::Task<std::vector<int>> getAllSubWindowIds() override { co_return std::vector<int>{}; }
-  void exitApplication() override { QCoreApplication::exit(0); }
-};
 
 // The X11 pointer without its desktop watch: the overlay then polls every 10 ms and re-asserts
 // staying on top every 50 ms whatever happens, for comparison.
@@ -60,14 +51,15 @@ class PlainPointer final : public PointerSource {
 
 int runOverlay(int argc, char** argv, bool plain) {
   QApplication app(argc, argv);
-  QuietMessenger messenger;
+  FakeMessenger messenger{mouseOverlayWindowId};  // window 1 alone: every send succeeds at once
   auto hook = createInputHook();
   QtTimerSource timers;
   auto pointer = createPointerSource();
   if (plain) pointer = std::make_unique<PlainPointer>(std::move(pointer));
   Observable<CacheState> cacheState;
-  auto session = QCoro::waitFor(runMouseOverlayApp(messenger, *hook, timers, *pointer, cacheState));
-  std::cout << "window " << session->window->winId() << std::endl;
+  MouseOverlayRole role({messenger, *hook, timers, *pointer, cacheState});
+  QCoro::waitFor(role.runMouseOverlayApp());
+  std::cout << "window " << role.window().winId() << std::endl;
   // "stats" on standard input prints what the window did so far.
   QSocketNotifier input(0, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -76,8 +68,8 @@ int runOverlay(int argc, char** argv, bool plain) {
       QCoreApplication::exit(0);
       return;
     }
-    std::cout << "stats frames " << session->window->frameChanges() << " paints "
-              << session->root->content()->paintCount() << std::endl;
+    std::cout << "stats frames " << role.window().frameChanges() << " paints "
+              << role.root()->content()->paintCount() << std::endl;
   });
   return app.exec();
 }

@@ -1,24 +1,27 @@
 #pragma once
-// Window 2: the keystroke overlay's message handling and settings intake.
+// Window 2: the keystroke overlay's start-up, message handling and settings intake.
 
+#include "app/overlay_messages.h"
 #include "cache.h"
 #include "core/observable.h"
-#include "key_overlay/sound_handler_interface.h"
 #include "core/timer_source.h"
+#include "key_overlay/sound_handler_interface.h"
 #include "platform/displays.h"
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
-#include "state/key_state.h"
 #include "platform/window_controller.h"
+#include "state/key_state.h"
 
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 
 // Window 2's answer to a completed global shortcut: its console line, then its message to window 0
 // (not awaited; a failed send is reported on the console).
 void sendHotkey(WindowMessenger& messenger, Hotkey hotkey);
 
+// Window 2's messages: the ones both overlays share, and "mouse_move".
 class KeyOverlayMessages {
  public:
   struct Deps {
@@ -29,7 +32,7 @@ class KeyOverlayMessages {
     // Sets the hover state from a pointer position in screen pixels.
     std::function<void(QPointF)> onMouseMove;
   };
-  explicit KeyOverlayMessages(Deps deps) : deps_(std::move(deps)) {}
+  explicit KeyOverlayMessages(Deps deps);
 
   QCoro::Task<> _multiWindowHandler(std::string method, Json arguments, int fromWindowId);
 
@@ -37,22 +40,8 @@ class KeyOverlayMessages {
   static bool mustReloadSounds(bool firstDocument, const CacheState& previous, const CacheState& next);
 
  private:
-  void receiveSettings(const Json& arguments);
-
   Deps deps_;
-  bool firstDocument_ = true;
-};
-
-
-// Everything window 2 runs on, handed in so tests can substitute fakes.
-struct KeyOverlayDeps {
-  WindowMessenger& messenger;
-  WindowController& controller;
-  InputHook& inputHook;
-  TimerSource& timers;
-  SoundHandlerInterface& soundHandler;
-  Observable<CacheState>& cacheState;
-  DisplayService& displays;
+  OverlayMessages shared_;
 };
 
 class KeyOverlayWindow;
@@ -60,11 +49,22 @@ class KeyOverlayWindow;
 // Window 2: the keystroke overlay window with its key state, sounds and messages.
 class KeyOverlayRole {
  public:
-  explicit KeyOverlayRole(KeyOverlayDeps deps);
+  // Everything window 2 runs on, handed in so tests can substitute fakes.
+  struct Deps {
+    WindowMessenger& messenger;
+    WindowController& controller;
+    InputHook& inputHook;
+    TimerSource& timers;
+    SoundHandlerInterface& soundHandler;
+    Observable<CacheState>& cacheState;
+    DisplayService& displays;
+  };
+  explicit KeyOverlayRole(Deps deps);
   ~KeyOverlayRole();
 
   // The start-up of window 2: sounds, message handler, window set-up, input hook, UI root.
   QCoro::Task<> runKeyOverlayApp();
+  QCoro::Task<> _multiWindowHandler(std::string method, Json arguments, int fromWindowId);
 
   KeyState& keyState() { return keyState_; }
   KeyOverlayWindow* window() const { return window_.get(); }
@@ -72,8 +72,8 @@ class KeyOverlayRole {
  private:
   void onKeyEvent(const KeyEvent& event);
 
-  KeyOverlayDeps deps_;
+  Deps deps_;
   KeyState keyState_;
   std::unique_ptr<KeyOverlayWindow> window_;
-  std::unique_ptr<KeyOverlayMessages> messages_;
+  KeyOverlayMessages messages_;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/overlay_messages.h"
 #include "cache.h"
 #include "core/json.h"
 #include "core/observable.h"
@@ -18,41 +19,52 @@ class PointerSource;
 class TimerSource;
 class WindowMessenger;
 
-// Everything window 1 keeps for its life. The facilities it is handed must outlive it.
-struct MouseOverlaySession {
-  MouseOverlaySession(WindowMessenger& messenger, InputHook& hook, TimerSource& timers, PointerSource& pointer,
-                      Observable<CacheState>& cacheState);
-  ~MouseOverlaySession();
+inline constexpr const char* mouseOverlayTitle = "Tappora Mouse Overlay";
 
-  WindowMessenger& messenger;
-  InputHook& hook;
-  TimerSource& timers;
-  Observable<CacheState>& cacheState;
-  Observable<bool> clickSignal{false};
-  std::unique_ptr<CursorOverlayWindow> window;
+// Window 1: the cursor overlay window, its click state and its messages. The facilities it is
+// handed must outlive it.
+class MouseOverlayRole {
+ public:
+  struct Deps {
+    WindowMessenger& messenger;
+    InputHook& inputHook;
+    TimerSource& timers;
+    PointerSource& pointer;
+    Observable<CacheState>& cacheState;
+  };
+  explicit MouseOverlayRole(Deps deps);
+  ~MouseOverlayRole();
+
+  // Starts window 1 and completes once its UI is up; the pointer poll and the always-on-top
+  // request go on for the life of the role.
+  QCoro::Task<> runMouseOverlayApp();
+  // Handles "exit_app" and "receive_sync_settings"; every other name is ignored.
+  QCoro::Task<> _multiWindowHandler(std::string method, Json arguments, int fromWindowId);
+
+  CursorOverlayWindow& window() const { return *window_; }
   // The UI root inside the window, once started.
-  MouseOverlayApp* root = nullptr;
+  MouseOverlayApp* root() const { return root_; }
+  Observable<CacheState>& cacheState() const { return deps_.cacheState; }
+  WindowMessenger& messenger() const { return deps_.messenger; }
+
+  // True while a click is being shown.
+  Observable<bool> clickSignal{false};
+
+ private:
+  Deps deps_;
+  std::unique_ptr<CursorOverlayWindow> window_;
+  MouseOverlayApp* root_ = nullptr;
+  OverlayMessages messages_;
 };
 
 // The root of the window's UI: a transparent page holding only the cursor content. Its set-up
 // runs once, when it is created.
 class MouseOverlayApp : public QWidget {
  public:
-  MouseOverlayApp(MouseOverlaySession& session, QWidget* parent);
+  MouseOverlayApp(MouseOverlayRole& role, QWidget* parent);
 
   MouseCursorOverlay* content() const { return content_; }
-
-  // Handles "exit_app" and "receive_sync_settings"; every other name is ignored.
-  static QCoro::Task<> _multiWindowHandler(MouseOverlaySession& session, std::string method, Json arguments);
 
  private:
   MouseCursorOverlay* content_;
 };
-
-inline constexpr const char* mouseOverlayTitle = "Tappora Mouse Overlay";
-
-// Starts window 1 and returns once its UI is up; the pointer poll and the always-on-top request
-// go on for the life of the returned session.
-QCoro::Task<std::unique_ptr<MouseOverlaySession>> runMouseOverlayApp(WindowMessenger& messenger, InputHook& hook,
-                                                                     TimerSource& timers, PointerSource& pointer,
-                                                                     Observable<CacheState>& cacheState);

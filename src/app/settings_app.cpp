@@ -1,8 +1,7 @@
 #include "app/settings_app.h"
 
 #include "core/build_info.h"
-
-#include <iostream>
+#include "core/messages.h"
 
 PackageInfo packageInfo() {
   return {QStringLiteral("Tappora"), QString::fromUtf8(buildInfo().version), QString::fromUtf8(buildInfo().buildNumber)};
@@ -37,31 +36,31 @@ QCoro::Task<> SettingsApp::flip(const char* key) {
 }
 
 QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json, int) {
-  if (method == "exit_app") {
+  if (method == message::exitApp) {
     if (removeTrayIcon) removeTrayIcon();
     deps_.controller.close();
     deps_.messenger.exitApplication();
-  } else if (method == "enable_keys_overlay") {
+  } else if (method == message::enableKeysOverlay) {
     co_await store_->put("show_keystrokes", true);
-  } else if (method == "disable_keys_overlay") {
+  } else if (method == message::disableKeysOverlay) {
     co_await store_->put("show_keystrokes", false);
-  } else if (method == "focus") {
+  } else if (method == message::focus) {
     if (window_) {
       window_->activateWindow();
       window_->setFocus();
     }
-  } else if (method == "trigger_sync_settings") {
+  } else if (method == message::triggerSyncSettings) {
     co_await store_->updateAllWindow();
-  } else if (method == "show") {
+  } else if (method == message::show) {
     if (window_) {
       if (window_->isMinimized()) window_->showNormal();
       window_->show();
       window_->raise();
       window_->activateWindow();
     }
-  } else if (method == "hotkey_cursor") {
+  } else if (method == message::hotkeyCursor) {
     co_await flip("show_cursor");
-  } else if (method == "hotkey_keystroke") {
+  } else if (method == message::hotkeyKeystroke) {
     co_await flip("show_keystrokes");
   }
 }

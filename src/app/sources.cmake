@@ -7,8 +7,8 @@ target_sources(tappora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/key_overlay_app.h
   ${CMAKE_CURRENT_LIST_DIR}/key_overlay_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_app.h
-  ${CMAKE_CURRENT_LIST_DIR}/settings_message.h
-  ${CMAKE_CURRENT_LIST_DIR}/settings_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/overlay_messages.h
+  ${CMAKE_CURRENT_LIST_DIR}/overlay_messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mouse_overlay_app.h
   ${CMAKE_CURRENT_LIST_DIR}/mouse_overlay_app.cpp

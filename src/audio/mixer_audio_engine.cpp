@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/log.h"
 #include "audio/sound_decoder.h"
 
 MixerAudioEngine::MixerAudioEngine(std::unique_ptr<AudioOutput> output, AudioEngineOptions options)
@@ -34,7 +35,7 @@ void MixerAudioEngine::init() {
         [this, ok] {
           started_ = true;
           initialised_ = ok;
-          if (!ok) qWarning("Audio engine: no output device");
+          if (!ok) logWarning("Audio engine: no output device");
           emit notifier_->finished();
         },
         Qt::QueuedConnection);
@@ -52,7 +53,7 @@ void MixerAudioEngine::requireInitialised() const {
 
 void MixerAudioEngine::post(const MixerCommand& command) {
   collectReleased();
-  if (!mixer_.post(command)) qWarning("Audio engine: command queue full, command dropped");
+  if (!mixer_.post(command)) logWarning("Audio engine: command queue full, command dropped");
 }
 
 void MixerAudioEngine::collectReleased() {

@@ -6,15 +6,16 @@
 #include <QObject>
 
 #include <exception>
-#include <iostream>
 #include <string>
+
+#include "core/log.h"
 
 namespace detail {
 inline QCoro::Task<> reportFailure(QCoro::Task<> task, std::string what) {
   try {
     co_await std::move(task);
   } catch (const std::exception& e) {
-    std::cout << what << ": " << e.what() << std::endl;
+    logLine(what + ": " + e.what());
   }
 }
 }  // namespace detail

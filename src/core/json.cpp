@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 std::string formatReal(double value) {
   if (!std::isfinite(value)) throw std::invalid_argument("a real must be finite to be written as JSON");
@@ -31,4 +32,16 @@ std::string jsonTypeName(const Json& value) {
   if (value.is_number_float()) return "double";
   if (value.is_number_integer()) return "int";
   return value.type_name();
+}
+
+JsonTypeError jsonTypeError(const std::string& actual, const std::string& expected, const std::string& context) {
+  std::string text = "type '" + actual + "' is not a subtype of type '" + expected + "'";
+  if (!context.empty()) text += " (" + context + ")";
+  return JsonTypeError(text);
+}
+
+std::optional<std::int64_t> jsonInteger(const Json& value) {
+  if (!value.is_number_integer()) return std::nullopt;
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  return value.get<std::int64_t>();
 }

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,3 +25,10 @@ std::string quoteJson(const std::string& text);
 
 // The JSON type name of a value, for messages ("string", "number", ...).
 std::string jsonTypeName(const Json& value);
+
+// The error for a value of the wrong type: "type '<actual>' is not a subtype of type '<expected>'",
+// followed by " (<context>)" when there is a context.
+JsonTypeError jsonTypeError(const std::string& actual, const std::string& expected, const std::string& context = {});
+
+// The value as a 64-bit integer; nothing when it is not an integer or lies beyond the 64-bit range.
+std::optional<std::int64_t> jsonInteger(const Json& value);

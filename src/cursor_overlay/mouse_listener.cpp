@@ -1,6 +1,7 @@
 #include "cursor_overlay/mouse_listener.h"
 
 #include "core/async.h"
+#include "core/messages.h"
 #include "platform/multi_window.h"
 
 namespace {
@@ -15,7 +16,7 @@ void startEffectTimer(MouseListenerContext& context) {
 void mouseListener(const MouseEvent& event, MouseListenerContext& context) {
   switch (event.kind) {
     case MouseEvent::Kind::moved:
-      fireAndForget(context.messenger.invokeMethod(keyOverlayWindowId, "mouse_move", Json::array({event.x, event.y})),
+      fireAndForget(context.messenger.invokeMethod(keyOverlayWindowId, message::mouseMove, Json::array({event.x, event.y})),
                     "mouse_move not delivered");
       return;
     case MouseEvent::Kind::buttonDown:

@@ -1,12 +1,13 @@
 #include "key_overlay/sound_handler.h"
 
+#include "core/log.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <cstdint>
-#include <limits>
 
 // ---- asset directory ----
 
@@ -36,8 +37,7 @@ namespace {
 
 [[noreturn]] void wrongType(const std::string& member, const Json* value, const char* expected) {
   const std::string actual = value ? jsonTypeName(*value) : "Null";
-  throw JsonTypeError("type '" + actual + "' is not a subtype of type '" + expected + "' (sound pack member \"" +
-                      member + "\")");
+  throw jsonTypeError(actual, expected, "sound pack member \"" + member + "\"");
 }
 
 const Json* member(const Json& object, const char* name) {
@@ -66,18 +66,16 @@ std::chrono::milliseconds defineItem(const std::optional<Json>& defines, const s
     throw JsonTypeError("the define of key " + code + " is not a list of two integers");
   const Json& item = (*define)[index];
   if (item.is_null()) return std::chrono::milliseconds(0);
-  if (!item.is_number_integer() ||
-      (item.is_number_unsigned() &&
-       item.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())))
-    wrongType(code, &item, "int");
-  return std::chrono::milliseconds(item.get<std::int64_t>());
+  const auto milliseconds = jsonInteger(item);
+  if (!milliseconds) wrongType(code, &item, "int");
+  return std::chrono::milliseconds(*milliseconds);
 }
 
 }  // namespace
 
 SoundConfig SoundConfig::fromJson(const Json& json) {
   if (!json.is_object())
-    throw JsonTypeError("type '" + jsonTypeName(json) + "' is not a subtype of type 'Map<String, dynamic>'");
+    throw jsonTypeError(jsonTypeName(json), "Map<String, dynamic>");
   readString(json, "id");
   readString(json, "name");
   SoundConfig config;
@@ -200,7 +198,7 @@ QCoro::Task<> SoundHandler::playKey(KeyCode key) {
       try {
         e->stop(handle);
       } catch (const std::exception& ex) {
-        qWarning("Stopping a key sound failed: %s", ex.what());
+        logWarning(std::string("Stopping a key sound failed: ") + ex.what());
       }
     }
   });

@@ -14,8 +14,7 @@ Json colourJson(const OptionalArgb& c) { return c ? Json(static_cast<std::uint64
 Argb readColour(const Json& value, const char* member) {
   if (value.is_number_unsigned()) return static_cast<Argb>(value.get<std::uint64_t>() & 0xFFFFFFFFu);
   if (value.is_number_integer()) return static_cast<Argb>(static_cast<std::uint64_t>(value.get<std::int64_t>()));
-  throw JsonTypeError(std::string("type '") + jsonTypeName(value) + "' is not a subtype of type 'int' (member \"" +
-                      member + "\" of a key theme scheme)");
+  throw jsonTypeError(jsonTypeName(value), "int", "member \"" + std::string(member) + "\" of a key theme scheme");
 }
 
 OptionalArgb readOptionalColour(const Json& map, const char* member) {
@@ -41,7 +40,7 @@ Json KeyThemeScheme::toJson() const {
 
 KeyThemeScheme KeyThemeScheme::fromJson(const Json& map) {
   if (!map.is_object())
-    throw JsonTypeError("type '" + jsonTypeName(map) + "' is not a subtype of type 'Map' (key theme scheme)");
+    throw jsonTypeError(jsonTypeName(map), "Map", "key theme scheme");
   auto required = [&map](const char* member) -> const Json& {
     static const Json null;
     auto it = map.find(member);
@@ -49,7 +48,7 @@ KeyThemeScheme KeyThemeScheme::fromJson(const Json& map) {
   };
   const Json& id = required("id");
   if (!id.is_string())
-    throw JsonTypeError("type '" + jsonTypeName(id) + "' is not a subtype of type 'String' (member \"id\")");
+    throw jsonTypeError(jsonTypeName(id), "String", "member \"id\"");
   KeyThemeScheme s;
   s.id = id.get<std::string>();
   s.textColor = readColour(required("textColor"), "textColor");

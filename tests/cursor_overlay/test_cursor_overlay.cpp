@@ -58,10 +58,13 @@ struct OverlayFixture {
   FakeTimerSource timers;
   FakePointer pointer;
   Observable<CacheState> cacheState;
-  std::unique_ptr<MouseOverlaySession> session;
+  std::unique_ptr<MouseOverlayRole> role;
 
-  void start() { session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState)); }
-  CursorOverlayWindow& window() { return *session->window; }
+  void start() {
+    role = std::make_unique<MouseOverlayRole>(MouseOverlayRole::Deps{messenger, hook, timers, pointer, cacheState});
+    QCoro::waitFor(role->runMouseOverlayApp());
+  }
+  CursorOverlayWindow& window() { return role->window(); }
 };
 
 }  // namespace
@@ -322,9 +325,9 @@ class TestCursorOverlay : public QObject {
     QCOMPARE(f.messenger.invocations[0].target, settingsWindowId);
     // The registered listener drives this window's click state.
     f.hook.push({MouseEvent::Kind::buttonDown, 0, 0, MouseButton::right});
-    QCOMPARE(f.session->clickSignal.value(), true);
+    QCOMPARE(f.role->clickSignal.value(), true);
     f.timers.advance(300ms);
-    QCOMPARE(f.session->clickSignal.value(), false);
+    QCOMPARE(f.role->clickSignal.value(), false);
     // A plain close request is refused.
     f.window().close();
     QVERIFY(f.window().isVisible());

@@ -36,8 +36,9 @@ class TestCursorOverlayRatio : public QObject {
     FakePointer source;
     source.at = pointer;
     Observable<CacheState> cacheState;
-    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, source, cacheState));
-    CursorOverlayWindow& window = *session->window;
+    MouseOverlayRole role({messenger, hook, timers, source, cacheState});
+    QCoro::waitFor(role.runMouseOverlayApp());
+    CursorOverlayWindow& window = role.window();
     QCOMPARE(window_manager::devicePixelRatio(&window), 1.5);
     const auto near = [&] {
       const QPoint d = x.serverPosition(window.winId()) - topLeft;

@@ -75,10 +75,11 @@ class TestCursorOverlayX11 : public QObject {
     QVERIFY(pointer.isOpen());
     Observable<CacheState> cacheState;
     movePointer(900, 500);
-    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
-    CursorOverlayWindow& window = *session->window;
+    MouseOverlayRole role({messenger, hook, timers, pointer, cacheState});
+    QCoro::waitFor(role.runMouseOverlayApp());
+    CursorOverlayWindow& window = role.window();
     QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(836, 436), 3000);
-    MouseCursorOverlay* content = session->root->content();
+    MouseCursorOverlay* content = role.root()->content();
     QVERIFY(content);
     QTRY_VERIFY(content->paintCount() > 0);
     const int paints = content->paintCount();
@@ -109,17 +110,18 @@ class TestCursorOverlayX11 : public QObject {
     FakeTimerSource timers;
     X11PointerSource pointer;
     Observable<CacheState> cacheState;
-    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, *hook, timers, pointer, cacheState));
+    MouseOverlayRole role({messenger, *hook, timers, pointer, cacheState});
+    QCoro::waitFor(role.runMouseOverlayApp());
     movePointer(300, 300);
     QTRY_VERIFY_WITH_TIMEOUT(
         !messenger.invocations.empty() && messenger.invocations.back().arguments == Json::array({300.0, 300.0}), 3000);
     QCOMPARE(messenger.invocations.back().target, keyOverlayWindowId);
     QCOMPARE(messenger.invocations.back().method, std::string("mouse_move"));
-    QCOMPARE(session->clickSignal.value(), false);
+    QCOMPARE(role.clickSignal.value(), false);
     x_.click(3);
-    QTRY_VERIFY_WITH_TIMEOUT(session->clickSignal.value(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(role.clickSignal.value(), 3000);
     timers.advance(std::chrono::milliseconds(300));
-    QCOMPARE(session->clickSignal.value(), false);
+    QCOMPARE(role.clickSignal.value(), false);
   }
 
   // Windows that appear or raise themselves over the overlay are put back beneath it.
@@ -130,8 +132,9 @@ class TestCursorOverlayX11 : public QObject {
     X11PointerSource pointer;
     Observable<CacheState> cacheState;
     movePointer(700, 500);
-    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
-    CursorOverlayWindow& window = *session->window;
+    MouseOverlayRole role({messenger, hook, timers, pointer, cacheState});
+    QCoro::waitFor(role.runMouseOverlayApp());
+    CursorOverlayWindow& window = role.window();
     QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(636, 436), 3000);
     QTRY_COMPARE(x_.topmostViewable(), window.winId());
 
@@ -163,8 +166,9 @@ class TestCursorOverlayX11 : public QObject {
     FakePointer pointer;
     pointer.at = QPoint(400, 400);
     Observable<CacheState> cacheState;
-    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
-    CursorOverlayWindow& window = *session->window;
+    MouseOverlayRole role({messenger, hook, timers, pointer, cacheState});
+    QCoro::waitFor(role.runMouseOverlayApp());
+    CursorOverlayWindow& window = role.window();
     QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(336, 336), 3000);
 
     // The Default ring (radius 32, full colour) passes through (432, 400).

@@ -1,10 +1,11 @@
 #include "key_overlay/themes/key_fonts.h"
 
+#include "core/log.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QRegularExpression>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -105,7 +106,7 @@ Glyph loadFluentShift(const QString& fontsDir, QString& family) {
   if (!QFile::exists(ttf) || !map.open(QIODevice::ReadOnly)) return {};
   const std::optional<char32_t> cp = fluentCodePoint(map.readAll(), fluentShiftName);
   if (!cp) {
-    std::cout << "No " << fluentShiftName << " in the FluentSystemIcons-Regular glyph map" << std::endl;
+    logLine("No " + std::string(fluentShiftName) + " in the FluentSystemIcons-Regular glyph map");
     return {};
   }
   family = addFont(ttf);
@@ -117,7 +118,7 @@ Fonts& fonts() {
   static Fonts f = [] {
     Fonts r;
     if (addFont(QString::fromLatin1(interRegularPath)).isEmpty())
-      std::cout << "Inter font not found at " << interRegularPath << std::endl;
+      logLine("Inter font not found at " + std::string(interRegularPath));
     addFont(QString::fromLatin1(interMediumPath));
     r.material = addFont(QString::fromLatin1(materialPath));
     if (r.material.isEmpty()) r.material = QStringLiteral("Material Icons");

@@ -1,16 +1,17 @@
 #include "platform/ipc/client_messenger.h"
 
+#include "core/log.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <unistd.h>
 
 namespace {
 [[noreturn]] void endProcess() {
-  std::cout.flush();
+  flushLog();
   std::fflush(nullptr);
   ::_exit(0);
 }
@@ -20,7 +21,8 @@ ClientMessenger::ClientMessenger(int windowId, QObject* parent) : QObject(parent
   connect(&socket_, &QLocalSocket::readyRead, this, [this] {
     reader_.feed(socket_.readAll());
     while (auto message = reader_.next()) onFrame(*message);
-    for (const auto& error : reader_.takeErrors()) std::cout << "Window " << id_ << " rejected a message: " << error << std::endl;
+    for (const auto& error : reader_.takeErrors())
+      logLine("Window " + std::to_string(id_) + " rejected a message: " + error);
   });
   // Without its host a sub-window has no reason to live: no orphans.
   connect(&socket_, &QLocalSocket::disconnected, this, [] { endProcess(); });
@@ -32,13 +34,13 @@ bool ClientMessenger::connectToHost() {
   qunsetenv("TAPPORA_HOST_SOCKET");
   qunsetenv("TAPPORA_HOST_TOKEN");
   if (path.isEmpty() || token.isEmpty()) {
-    std::cout << "Window " << id_ << " was not started by the window host" << std::endl;
+    logLine("Window " + std::to_string(id_) + " was not started by the window host");
     return false;
   }
   socket_.connectToServer(QString::fromLocal8Bit(path));
   if (!socket_.waitForConnected(3000)) {
-    std::cout << "Window " << id_ << " could not reach the window host: " << socket_.errorString().toStdString()
-              << std::endl;
+    logLine("Window " + std::to_string(id_) + " could not reach the window host: " +
+            socket_.errorString().toStdString());
     return false;
   }
   send({{"type", "hello"}, {"id", id_}, {"token", token.toStdString()}});

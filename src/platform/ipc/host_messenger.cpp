@@ -1,5 +1,6 @@
 #include "platform/ipc/host_messenger.h"
 
+#include "core/log.h"
 #include "platform/process_guard.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <iostream>
 
 namespace {
 
@@ -25,7 +25,6 @@ bool sameToken(const QByteArray& a, const QByteArray& b) {
   return diff == 0;
 }
 
-void console(const std::string& line) { std::cout << line << std::endl; }
 
 }  // namespace
 
@@ -44,7 +43,7 @@ bool HostMessenger::listen() {
                        QString::fromLatin1(randomHex(4));
   QLocalServer::removeServer(path);
   if (!server_.listen(path)) {
-    console("Could not open the window host socket: " + server_.errorString().toStdString());
+    logLine("Could not open the window host socket: " + server_.errorString().toStdString());
     return false;
   }
   return true;
@@ -109,7 +108,7 @@ QCoro::Task<std::vector<int>> HostMessenger::getAllSubWindowIds() {
 
 void HostMessenger::exitApplication() {
   endChildren();
-  std::cout.flush();
+  flushLog();
   if (onExit) onExit();
 }
 
@@ -146,7 +145,7 @@ void HostMessenger::onNewConnection() {
     // A peer that does not introduce itself quickly is dropped.
     QTimer::singleShot(3000, socket, [this, socket] {
       if (!childOf(socket)) {
-        console("Window host dropped a connection that did not identify itself");
+        logLine("Window host dropped a connection that did not identify itself");
         readers_.erase(socket);
         socket->abort();
       }
@@ -162,7 +161,7 @@ void HostMessenger::drain(QLocalSocket* socket) {
     auto rit = readers_.find(socket);  // a frame may have dropped this connection
     if (rit == readers_.end()) return;
     auto message = rit->second.next();
-    for (const auto& error : rit->second.takeErrors()) console("Window host rejected a message: " + error);
+    for (const auto& error : rit->second.takeErrors()) logLine("Window host rejected a message: " + error);
     if (!message) return;
     onFrame(socket, *message);
   }
@@ -174,7 +173,7 @@ void HostMessenger::authenticate(QLocalSocket* socket, const Json& message) {
   Child* c = child(id);
   if (message.value("type", std::string()) != "hello" || !sameToken(QByteArray::fromStdString(token), token_) || !c ||
       c->socket) {
-    console("Window host refused a connection without a valid token");
+    logLine("Window host refused a connection without a valid token");
     readers_.erase(socket);
     socket->abort();
     return;
@@ -225,7 +224,7 @@ void HostMessenger::onFrame(QLocalSocket* socket, const Json& message) {
   } else if (type == "exit") {
     exitApplication();
   } else {
-    console("Window host ignored a message of unknown type \"" + type + "\"");
+    logLine("Window host ignored a message of unknown type \"" + type + "\"");
   }
 }
 

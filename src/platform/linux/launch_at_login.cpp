@@ -1,5 +1,7 @@
 #include "platform/launch_at_login.h"
 
+#include "core/log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -7,7 +9,6 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <iostream>
 
 namespace {
 
@@ -64,7 +65,7 @@ class XdgAutostart final : public LaunchAtLogin {
     return '"' + path + '"';
   }
   static bool failed(const QString& why) {
-    std::cout << "Launch at login: " << why.toStdString() << std::endl;
+    logLine("Launch at login: " + why.toStdString());
     return false;
   }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_audio_output.h"
 
+#include "core/log.h"
+
 #include <SDL.h>
 
 #include <QDebug>
@@ -17,7 +19,7 @@ bool SdlAudioOutput::open(AudioMixer& mixer, const AudioEngineOptions& options) 
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tappora");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Typing sounds");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    qWarning("Audio engine: %s", SDL_GetError());
+    logWarning(std::string("Audio engine: ") + SDL_GetError());
     return false;
   }
   SDL_AudioSpec want{};
@@ -31,7 +33,7 @@ bool SdlAudioOutput::open(AudioMixer& mixer, const AudioEngineOptions& options) 
   // No changes allowed: SDL converts to whatever the device wants, the mixer keeps its format.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    qWarning("Audio engine: %s", SDL_GetError());
+    logWarning(std::string("Audio engine: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
