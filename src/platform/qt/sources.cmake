@@ -2,4 +2,5 @@
 target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qt_displays.h
   ${CMAKE_CURRENT_LIST_DIR}/qt_displays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_system_tray.cpp
 )
