@@ -183,6 +183,7 @@ class TestGeneral : public QObject {
     QTRY_VERIFY(f.themeSignal.value().isDark());
     QCOMPARE(f.store.writesOf("setting_ui_theme"), std::vector<Json>{true});
     QCOMPARE(themeTile->subtitle(), QString("Change the theme to light theme."));
+    QCOMPARE(f.control<ToggleSwitch>("setting_ui_theme")->accessibleDescription(), themeTile->subtitle());
     QCOMPARE(tilePixel(), ATheme::dark().tileColor);
 
     click(f.control<ToggleSwitch>("setting_ui_theme"));

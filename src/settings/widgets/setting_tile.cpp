@@ -70,6 +70,7 @@ SettingTile::SettingTile(std::string icon, QString title, QString subtitle, QWid
 }
 
 void SettingTile::setSubtitle(const QString& subtitle) {
+  if (trailing_ && trailing_->accessibleDescription() == subtitle_->text()) trailing_->setAccessibleDescription(subtitle);
   subtitle_->setText(subtitle);
   subtitle_->setVisible(!subtitle.isEmpty());
 }
@@ -80,6 +81,7 @@ void SettingTile::setTrailing(QWidget* control) {
   if (control->accessibleName().isEmpty()) control->setAccessibleName(title_);
   if (control->accessibleDescription().isEmpty()) control->setAccessibleDescription(subtitle());
   header_->addWidget(control, 0, Qt::AlignVCenter);
+  trailing_ = control;
 }
 
 void SettingTile::addRow(QWidget* row) {

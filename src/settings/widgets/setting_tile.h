@@ -47,7 +47,7 @@ class SettingTile : public Control {
   void setSubtitle(const QString& subtitle);
   QString subtitle() const;
   // The control at the right of the first row; it gets the tile's title as accessible name (and
-  // the subtitle as description) unless it already has a name.
+  // the subtitle as description, kept up to date) unless it already has them.
   void setTrailing(QWidget* control);
   void addRow(QWidget* row);
   // Makes the whole tile a button with an arrow on the right.
@@ -69,6 +69,7 @@ class SettingTile : public Control {
   QVBoxLayout* rows_;
   QList<QWidget*> extraRows_;
   QWidget* arrow_ = nullptr;
+  QWidget* trailing_ = nullptr;
   bool action_ = false;
 };
 
