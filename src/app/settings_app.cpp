@@ -1,5 +1,6 @@
 #include "app/settings_app.h"
 
+#include "core/build_info.h"
 #include "settings/exit_dialog.h"
 #include "settings/general.h"
 
@@ -8,7 +9,7 @@
 #include <iostream>
 
 PackageInfo packageInfo() {
-  return {QStringLiteral("Tappora"), QStringLiteral(TAPPORA_VERSION), QStringLiteral(TAPPORA_BUILD_NUMBER)};
+  return {QStringLiteral("Tappora"), QString::fromUtf8(buildInfo().version), QString::fromUtf8(buildInfo().buildNumber)};
 }
 
 SettingsApp::SettingsApp(Deps deps) : deps_(std::move(deps)) {}

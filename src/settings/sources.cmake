@@ -1,7 +1,10 @@
-# Sources of src/settings: the settings window's colour sets, pages and page host, and its controls.
-target_sources(tappora_core PRIVATE
+# Sources of src/settings: the settings window's frame, page host, pages, dialogs and the update
+# check; its colour sets (src/theme) and tray listener (src/tray_widget) belong to the same layer.
+target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../theme.h
   ${CMAKE_CURRENT_LIST_DIR}/../theme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tray_widget.h
+  ${CMAKE_CURRENT_LIST_DIR}/../tray_widget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_access.h
   ${CMAKE_CURRENT_LIST_DIR}/settings_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general.h
@@ -12,7 +15,9 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exit_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_window.h
   ${CMAKE_CURRENT_LIST_DIR}/settings_window.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tray_widget.h
-  ${CMAKE_CURRENT_LIST_DIR}/../tray_widget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/update_check.h
+  ${CMAKE_CURRENT_LIST_DIR}/update_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/open_source_notices.h
+  ${CMAKE_CURRENT_LIST_DIR}/open_source_notices.cpp
 )
 include(${CMAKE_CURRENT_LIST_DIR}/widgets/sources.cmake)

@@ -6,6 +6,7 @@
 #include "platform/window_manager.h"
 #include "fake_launch_at_login.h"
 #include "fake_messenger.h"
+#include "fake_sound_handler.h"
 #include "fake_system_tray.h"
 #include "run_task.h"
 
@@ -14,17 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-class FakeSounds final : public SoundHandlerInterface {
- public:
-  void init() override {}
-  QCoro::Task<> loadConfig(std::string path) override {
-    loads.push_back(path);
-    co_return;
-  }
-  QCoro::Task<> playKey(KeyCode) override { co_return; }
-  std::vector<std::string> loads;
-};
 
 Json documentArgs(const CacheState& s) { return Json::array({s.toJson()}); }
 
@@ -171,7 +161,7 @@ class TestApp : public QObject {
     QWidget window;
     controller.attach(&window);
     Observable<CacheState> cacheState{CacheState()};
-    FakeSounds sounds;
+    FakeSoundHandler sounds;
     std::vector<QPointF> moves;
     KeyOverlayMessages handler({messenger, controller, cacheState, sounds, [&](QPointF p) { moves.push_back(p); }});
     auto send = [&](const char* method, Json args) {

@@ -1,5 +1,7 @@
 #pragma once
-// Launch at login in memory; enabling or disabling can be made to fail.
+// Launch at login that remembers what it was told; enabling or disabling can be made to fail.
+
+#include <QString>
 
 #include "platform/launch_at_login.h"
 

@@ -1,5 +1,5 @@
 # Sources of src/settings/widgets: the settings window's own controls (no settings knowledge).
-target_sources(tappora_core PRIVATE
+target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/control.h
   ${CMAKE_CURRENT_LIST_DIR}/control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glyph_icon.h
