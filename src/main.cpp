@@ -8,11 +8,14 @@
 #include "app/settings_app.h"
 #include "core/async.h"
 #include "core/log.h"
+#include "core/messages.h"
 #include "key_overlay/sound_handler.h"
 #include "platform/audio_engine.h"
 #include "platform/pointer.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
+#include "platform/single_instance.h"
+#include "platform/system_tray.h"
 
 #include <QApplication>
 
@@ -73,12 +76,30 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
 }
 
 int runMainWindow(QApplication& app) {
+  // One Tappora per user and display: a second start shows the first one's window and ends.
+  SingleInstance instance;
+  switch (instance.claim()) {
+    case SingleInstance::Claim::first:
+      break;
+    case SingleInstance::Claim::handedOver:
+      logLine("Tappora is already running; its settings window is shown.");
+      return 0;
+    case SingleInstance::Claim::failed:
+      logLine("Tappora is already running on this display but does not answer.");
+      return 1;
+  }
   HostMessenger host(QCoreApplication::applicationFilePath());
   if (!host.listen()) return 1;
+  instance.onShowRequested = [&host] {
+    fireAndForget(host.invokeMethod(settingsWindowId, message::show), "Showing the settings window failed");
+  };
   WindowController controller(settingsWindowId);
   Observable<CacheState> cacheState{CacheState()};
+  Observable<ATheme> themeSignal{ATheme::dark()};
   const auto launchAtLogin = createLaunchAtLogin();
-  SettingsApp role({host, controller, cacheState, *launchAtLogin, QCoreApplication::applicationFilePath(), {}});
+  const auto tray = createSystemTray();
+  SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray,
+                    QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(), {}});
   fireAndForget(role.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");
   return app.exec();

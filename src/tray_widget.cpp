@@ -1,0 +1,13 @@
+#include "tray_widget.h"
+
+#include "core/async.h"
+#include "core/messages.h"
+
+TrayListenerWidget::TrayListenerWidget(SystemTray& tray, WindowMessenger& messenger, QObject* parent)
+    : QObject(parent), tray_(tray), messenger_(messenger) {
+  tray_.onPrimaryPress = [this] {
+    fireAndForget(messenger_.invokeMethod(settingsWindowId, message::show), "Showing the settings window failed");
+  };
+}
+
+TrayListenerWidget::~TrayListenerWidget() { tray_.onPrimaryPress = nullptr; }
