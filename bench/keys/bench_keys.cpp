@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   Observable<CacheState> cacheState{CacheState{}};
   FakeMessenger messenger{keyOverlayWindowId};
   KeyState state;
-  KeyListenerContext context{stateTimers, cacheState, [] {}, [](KeyCode) {}, messenger};
+  KeyListenerContext context{stateTimers, cacheState, [] {}, [](Key) {}, messenger};
 
   bool armed = false;
   Clock::time_point notified;

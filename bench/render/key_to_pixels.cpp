@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     NoMessenger messenger;
     // A window that draws the key state's own observables.
     KeyOverlayWindow hooked(cacheState, state.keySignal, state.hoverSignal, displays, timers);
-    KeyListenerContext context{timers, cacheState, [&] { hooked.updateWindow(); }, [](KeyCode) {}, messenger};
+    KeyListenerContext context{timers, cacheState, [&] { hooked.updateWindow(); }, [](Key) {}, messenger};
     hooked.start();
     auto hook = createInputHook();
     int delivered = 0;

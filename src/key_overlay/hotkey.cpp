@@ -24,14 +24,14 @@ bool takeAll(std::vector<KeyCode>& held, std::initializer_list<KeyCode> group) {
 
 }  // namespace
 
-void handleHotkey(KeyCode key, const KeyState& state, const CacheState& cacheState, WindowMessenger& sender) {
+void handleHotkey(Key key, const KeyState& state, const CacheState& cacheState, WindowMessenger& sender) {
   // Keys released within the release delay do not count as held.
   std::vector<KeyCode> heldModifiers;
   bool otherKeyHeld = false;
   for (const auto& [k, time] : state.keySignal.value().entries()) {
     if (state.keyTimers.contains(k)) continue;
     if (isModifierKey(k))
-      heldModifiers.push_back(k);
+      heldModifiers.push_back(k.code);
     else
       otherKeyHeld = true;
   }
@@ -42,11 +42,13 @@ void handleHotkey(KeyCode key, const KeyState& state, const CacheState& cacheSta
   if (!takeAll(heldModifiers, {KeyCode::Alt, KeyCode::AltLeft, KeyCode::AltRight})) return;
   if (!heldModifiers.empty()) return;  // a Meta key is down as well
 
-  if (key == KeyCode::KeyN && cacheState.show_cursor_shortcut) {
+  // A letter of a layout without N and K (Cyrillic, Greek) counts by its place, as on the US
+  // keyboard: the shortcut stays where the user's other layouts have it.
+  if (key.code == KeyCode::KeyN && cacheState.show_cursor_shortcut) {
     std::cout << "trigger hotkey cursor" << std::endl;
     sendToSettings(sender, "hotkey_cursor");
   }
-  if (key == KeyCode::KeyK && cacheState.show_keystrokes_shortcut) {
+  if (key.code == KeyCode::KeyK && cacheState.show_keystrokes_shortcut) {
     std::cout << "trigger hotkey keystroke" << std::endl;
     sendToSettings(sender, "hotkey_keystroke");
   }

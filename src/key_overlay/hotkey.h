@@ -11,4 +11,4 @@ class WindowMessenger;
 // Checks the key just pressed against the shortcuts, with `state` as it was before this press.
 // A match prints its console line and sends its message to the settings window (not awaited;
 // a failed send is reported on the console).
-void handleHotkey(KeyCode key, const KeyState& state, const CacheState& cacheState, WindowMessenger& sender);
+void handleHotkey(Key key, const KeyState& state, const CacheState& cacheState, WindowMessenger& sender);

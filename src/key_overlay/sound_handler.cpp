@@ -177,7 +177,7 @@ QCoro::Task<> SoundHandler::loadConfig(std::string path) {
   }
 }
 
-QCoro::Task<> SoundHandler::playKey(KeyCode key) {
+QCoro::Task<> SoundHandler::playKey(Key key) {
   if (!config_) co_return;
   const std::string code = soundCodeText(key);
   const double volume = cacheState_.value().sound_volume;

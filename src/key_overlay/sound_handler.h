@@ -75,7 +75,7 @@ class SoundHandler final : public SoundHandlerInterface {
 
   void init() override;
   QCoro::Task<> loadConfig(std::string path) override;
-  QCoro::Task<> playKey(KeyCode key) override;
+  QCoro::Task<> playKey(Key key) override;
 
   const std::optional<SoundConfig>& configuration() const { return config_; }
   bool hasSingleSource() const { return singleSource_ != 0; }

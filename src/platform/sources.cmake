@@ -5,6 +5,8 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/input_hook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.h
+  ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_guard.h
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.h

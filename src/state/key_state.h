@@ -25,7 +25,7 @@ struct KeyState {
   // Keys that are down or released less than releaseDelay ago, with their latest press time.
   Observable<KeyMap> keySignal;
   // The pending release timer of each released key; a key in keySignal without one is held.
-  std::unordered_map<KeyCode, TimerHandlePtr> keyTimers;
+  std::unordered_map<Key, TimerHandlePtr> keyTimers;
   // True while the pointer is over the overlay band.
   Observable<bool> hoverSignal{false};
 };
@@ -44,8 +44,8 @@ inline constexpr std::array<KeyCode, 11> fadingModifierKeys = {
     KeyCode::ControlRight, KeyCode::ShiftLeft, KeyCode::ShiftRight, KeyCode::AltLeft,
     KeyCode::AltRight,     KeyCode::MetaRight, KeyCode::MetaLeft};
 
-bool isModifierKey(KeyCode key);
-bool isFadingModifierKey(KeyCode key);
+bool isModifierKey(Key key);
+bool isFadingModifierKey(Key key);
 
 // The press time as local ISO-8601 text without zone: 2024-05-01T09:30:12.345, with three more
 // digits of microseconds only when they are not all zero (2024-05-01T09:30:12.345678). Texts of
@@ -59,7 +59,7 @@ struct KeyListenerContext {
   // Starts placing the overlay band, not awaited.
   std::function<void()> startPlacement;
   // Starts the key's sound, not awaited.
-  std::function<void(KeyCode)> playSound;
+  std::function<void(Key)> playSound;
   // Where the global shortcuts are sent.
   WindowMessenger& hotkeySender;
 };

@@ -136,6 +136,26 @@ class TestSoundConfig : public QObject {
     QCOMPARE(soundCodeText(KeyCode::F16), std::string("null"));
   }
 
+  // A character that the label table lacks sounds like the key at its place on a US keyboard.
+  void charactersSoundLikeTheirUsPlace_data() {
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<int>("usKey");
+    QTest::addColumn<QString>("code");
+    using K = KeyCode;
+    QTest::newRow("Ж on the ; key") << uint(U'ж') << int(K::Semicolon) << "39";
+    QTest::newRow("ö on the ; key") << uint(U'ö') << int(K::Semicolon) << "39";
+    QTest::newRow("ß on the - key") << uint(U'ß') << int(K::Minus) << "12";
+    QTest::newRow("& on the 1 key") << uint(U'&') << int(K::Digit1) << "2";
+    QTest::newRow("# on the backslash key") << uint(U'#') << int(K::Backslash) << "43";
+    QTest::newRow("Т on the N key") << uint(U'т') << int(K::KeyN) << "49";
+  }
+  void charactersSoundLikeTheirUsPlace() {
+    QFETCH(uint, character);
+    QFETCH(int, usKey);
+    QFETCH(QString, code);
+    QCOMPARE(soundCodeText(Key::typed(character, static_cast<KeyCode>(usKey))), code.toStdString());
+  }
+
   void packList() {
     QCOMPARE(SoundPaths::values().size(), std::size_t(12));
     QCOMPARE(SoundPaths(SoundPaths::nkCream).path(), std::string("assets/sounds/nk-cream/config.json"));
