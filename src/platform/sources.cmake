@@ -17,7 +17,10 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ipc/host_messenger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ipc/client_messenger.h
   ${CMAKE_CURRENT_LIST_DIR}/ipc/client_messenger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_rest.h
+  ${CMAKE_CURRENT_LIST_DIR}/audio_rest.cpp
 )
-foreach(backend x11 qt sdl linux)
+foreach(backend x11 qt sdl pulse linux)
   include(${CMAKE_CURRENT_LIST_DIR}/${backend}/sources.cmake OPTIONAL)
 endforeach()

@@ -9,5 +9,4 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mixer_audio_engine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_audio_output.h
   ${CMAKE_CURRENT_LIST_DIR}/sdl_audio_output.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sdl_audio_engine.cpp
 )
