@@ -1,5 +1,5 @@
 // Typing sounds through a real PulseAudio server: a private server with a null sink whose monitor
-// is recorded. The stream rests (corked) while idle; keys pressed at that moment, and while it
+// is recorded. The output rests (its stream closed) while idle; keys pressed then, and while it
 // wakes, must all be heard whole at their volume, and a server that goes away and comes back
 // stops the sounds and brings them back without ending the player.
 
@@ -64,7 +64,7 @@ struct PulseFixture {
   void press(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys) runTaskFor(handler->playKey(k));
   }
-  // Waits until the stream has corked again after everything it was given has played.
+  // Waits until the output rests again after everything it was given has played.
   bool restsAgain(std::uint64_t after) {
     return QTest::qWaitFor([&] { return output->restCount() > after && output->resting(); }, 10000);
   }
@@ -81,15 +81,15 @@ class TestPulseOutput : public QObject {
       QFAIL("pulseaudio and parec are needed (scripts/install-deps.sh installs them)");
   }
 
-  // Each round presses its keys while the stream is corked, in one go, so the later keys of a round
-  // are posted while the stream wakes up; two rounds must then be heard whole and at volume 2.
-  void keysWhileCorkedAreHeardWhole_data() {
+  // Each round presses its keys while the output rests, in one go, so the later keys of a round
+  // are posted while its stream opens; two rounds must then be heard whole and at volume 2.
+  void keysWhileRestingAreHeardWhole_data() {
     QTest::addColumn<QList<KeyCode>>("keys");
     QTest::newRow("first key after the rest") << QList<KeyCode>{KeyCode::KeyA};
-    QTest::newRow("three keys while it uncorks") << QList<KeyCode>{KeyCode::KeyA, KeyCode::KeyB, KeyCode::KeyC};
-    QTest::newRow("a repeated key while it uncorks") << QList<KeyCode>{KeyCode::KeyC, KeyCode::KeyC};
+    QTest::newRow("three keys while it wakes") << QList<KeyCode>{KeyCode::KeyA, KeyCode::KeyB, KeyCode::KeyC};
+    QTest::newRow("a repeated key while it wakes") << QList<KeyCode>{KeyCode::KeyC, KeyCode::KeyC};
   }
-  void keysWhileCorkedAreHeardWhole() {
+  void keysWhileRestingAreHeardWhole() {
     QFETCH(QList<KeyCode>, keys);
     PulseFixture fx;
     QVERIFY2(fx.open(), "the private sound server did not start");
@@ -100,7 +100,7 @@ class TestPulseOutput : public QObject {
       const std::uint64_t rests = fx.output->restCount();
       QVERIFY(fx.output->resting());
       for (KeyCode k : keys) fx.press({k});
-      QVERIFY2(fx.restsAgain(rests), "the stream did not cork again after the keys had played");
+      QVERIFY2(fx.restsAgain(rests), "the output did not rest again after the keys had played");
     }
     QTest::qWait(100);  // the recorder's own latency
     const auto recording = fx.server.stopRecording();

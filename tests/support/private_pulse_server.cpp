@@ -36,7 +36,7 @@ bool PrivatePulseServer::start() {
   server_.setStandardErrorFile(QProcess::nullDevice());
   server_.start("pulseaudio", {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
                                "--load=module-native-protocol-unix",
-                               "--load=module-null-sink sink_name=t rate=48000 channels=2"});
+                               "--load=module-null-sink sink_name=t rate=48000 channels=2 norewinds=1"});
   if (!server_.waitForStarted(5000)) return false;
   return QTest::qWaitFor([this] { return server_.state() == QProcess::Running && answers(); }, 10000);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A private PulseAudio server with one null sink ("t", 48 kHz stereo) in a runtime directory of
 // its own, and a recorder of that sink's monitor: the real sound path, heard sample for sample.
+// The sink never rewinds: a rewind re-renders what the monitor may already have handed to the
+// recorder, so the recording would miss the start of a sound that a listener hears whole.
 
 #include <QProcess>
 #include <QString>

@@ -15,10 +15,6 @@ std::int64_t monotonicNs() {
       .count();
 }
 
-void forget(pa_operation* operation) {
-  if (operation) pa_operation_unref(operation);
-}
-
 timeval inMs(int ms) {
   timeval tv{};
   pa_gettimeofday(&tv);
@@ -85,27 +81,19 @@ bool PulseAudioOutput::open(AudioMixer& mixer, const AudioEngineOptions& options
         },
         &timeout);
     if (connectContext()) {
-      // Wait for the stream to be ready, or for the context or stream to fail.
+      // Wait for the server to answer, or for the context to fail.
       while (!timedOut && context_) {
         const pa_context_state_t cs = pa_context_get_state(context_);
-        if (!PA_CONTEXT_IS_GOOD(cs)) break;
-        if (stream_) {
-          const pa_stream_state_t ss = pa_stream_get_state(stream_);
-          if (ss == PA_STREAM_READY) {
-            ok = true;
-            break;
-          }
-          if (!PA_STREAM_IS_GOOD(ss)) break;
+        if (cs == PA_CONTEXT_READY) {
+          ok = true;
+          break;
         }
+        if (!PA_CONTEXT_IS_GOOD(cs)) break;
         pa_threaded_mainloop_wait(loop_);
       }
     }
     api->time_free(timer);
-    if (ok) {
-      everConnected_ = true;
-    } else {
-      dropConnection();
-    }
+    if (!ok) dropConnection();
   }
   if (!ok) {
     pa_threaded_mainloop_stop(loop_);
@@ -163,21 +151,23 @@ void PulseAudioOutput::createStream() {
   attr.prebuf = std::uint32_t(-1);
   attr.minreq = std::uint32_t(config_.requestFrames * frameBytes);
   attr.fragsize = std::uint32_t(-1);
-  // Corked from the start: the first command uncorks it.
-  const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+  const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
     lose(pa_strerror(pa_context_errno(context_)));
 }
 
+void PulseAudioOutput::dropStream() {
+  if (!stream_) return;
+  pa_stream_set_state_callback(stream_, nullptr, nullptr);
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
+  pa_stream_unref(stream_);
+  stream_ = nullptr;
+}
+
 void PulseAudioOutput::dropConnection() {
   connected_.store(false, std::memory_order_release);
-  if (stream_) {
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
-  }
+  dropStream();
   if (context_) {
     pa_context_set_state_callback(context_, nullptr, nullptr);
     pa_context_disconnect(context_);
@@ -237,7 +227,7 @@ void PulseAudioOutput::onContextState(pa_context* context, void* self) {
   auto* out = static_cast<PulseAudioOutput*>(self);
   switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-      out->createStream();
+      out->ready();
       break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
@@ -248,38 +238,39 @@ void PulseAudioOutput::onContextState(pa_context* context, void* self) {
   }
 }
 
-void PulseAudioOutput::onStreamState(pa_stream* stream, void* self) {
-  auto* out = static_cast<PulseAudioOutput*>(self);
-  switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY: {
-      const bool back = out->everConnected_;
-      if (back) {
-        out->drainWhileAway();
-        if (out->retry_) {
-          pa_threaded_mainloop_get_api(out->loop_)->time_free(out->retry_);
-          out->retry_ = nullptr;
-        }
-      }
-      out->connected_.store(true, std::memory_order_release);
-      // The stream starts corked; a command that is already waiting uncorks it at once.
-      if (!out->rest_->restNow(*out->mixer_)) forget(pa_stream_cork(stream, 0, nullptr, nullptr));
-      if (back) out->notify("Sounds are back: the sound server is reachable again");
-      pa_threaded_mainloop_signal(out->loop_, 0);
-      break;
+void PulseAudioOutput::ready() {
+  const bool back = everConnected_;
+  everConnected_ = true;
+  if (back) {
+    drainWhileAway();
+    if (retry_) {
+      pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
+      retry_ = nullptr;
     }
-    case PA_STREAM_FAILED:
-      out->lose(pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
-      break;
-    default:
-      break;
   }
+  connected_.store(true, std::memory_order_release);
+  // Resting from the start: the first command opens the stream (at once, if one already waits).
+  if (!rest_->restNow(*mixer_)) createStream();
+  if (back) notify("Sounds are back: the sound server is reachable again");
+  pa_threaded_mainloop_signal(loop_, 0);
+}
+
+void PulseAudioOutput::onStreamState(pa_stream* stream, void* self) {
+  if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
+    static_cast<PulseAudioOutput*>(self)->lose(pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
+}
+
+void PulseAudioOutput::onRest(pa_mainloop_api*, void* self) {
+  auto* out = static_cast<PulseAudioOutput*>(self);
+  // A command that came meanwhile has woken the output again: keep the stream.
+  if (out->rest_->resting()) out->dropStream();
 }
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* self) { static_cast<PulseAudioOutput*>(self)->write(bytes); }
 
 void PulseAudioOutput::write(std::size_t bytes) {
-  // A request that crossed the cork: fill it with silence and leave the mixer alone; the mix
-  // goes on where it stopped once the stream is uncorked.
+  // A request after the decision to rest: fill it with silence and leave the mixer alone; the mix
+  // goes on where it stopped in the next stream.
   const bool resting = rest_->resting();
   int frames = 0;
   while (bytes >= std::size_t(frameBytes)) {
@@ -300,15 +291,14 @@ void PulseAudioOutput::write(std::size_t bytes) {
     bytes -= n;
     frames += int(n / std::size_t(frameBytes));
   }
-  if (!resting && rest_->shouldRest(*mixer_, frames)) forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
+  // Closed from the main loop, outside this callback of the stream.
+  if (!resting && rest_->shouldRest(*mixer_, frames))
+    pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), &PulseAudioOutput::onRest, this);
 }
 
 void PulseAudioOutput::wake() {
   if (!loop_ || !rest_ || !rest_->takeWake()) return;
   LoopLock lock(loop_);
-  if (!stream_ || !connected_.load(std::memory_order_acquire)) return;
-  // The stream still holds the few milliseconds of silence it had when it corked; they play first.
-  // Dropping them (a flush, or writing over them from the read position) cuts the start of the new
-  // sound on PulseAudio's side, which the null sink tests hear.
-  forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+  // The stream may still be open (the rest was decided but not carried out): it simply goes on.
+  if (!stream_ && connected_.load(std::memory_order_acquire)) createStream();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The mix on a PulseAudio stream (served by PulseAudio or by PipeWire's PulseAudio service): 16-bit
-// stereo with a small target latency. The stream is corked after a quiet stretch, which costs the
-// sound server nothing, and uncorked by the next command. A server that goes away stops the sounds
-// with a console line; the output reconnects on its own and says so when sounds are back.
+// stereo with a small target latency. After a quiet stretch the stream is closed and the next
+// command opens a new one: a stream that is merely corked still holds the sink at the stream's
+// small latency, so the server would keep waking up hundreds of times a second for nothing. A
+// server that goes away stops the sounds with a console line; the output reconnects on its own and
+// says so when sounds are back.
 
 #include <atomic>
 #include <cstdint>
@@ -44,14 +46,16 @@ class PulseAudioOutput final : public AudioOutput {
   std::uint64_t restCount() const override { return rest_ ? rest_->restCount() : 0; }
   bool resting() const override { return rest_ && rest_->resting(); }
 
-  // Whether a stream is connected now, and how many times the server was lost.
+  // Whether the server is reachable now, and how many times it was lost.
   bool connected() const { return connected_.load(std::memory_order_acquire); }
   std::uint64_t lossCount() const { return losses_.load(std::memory_order_acquire); }
 
  private:
   // All of these run on the main loop's thread, or with its lock held.
   bool connectContext();
+  void ready();
   void createStream();
+  void dropStream();
   void dropConnection();
   void lose(const std::string& why);
   void scheduleRetry();
@@ -62,6 +66,7 @@ class PulseAudioOutput final : public AudioOutput {
   static void onContextState(pa_context* context, void* self);
   static void onStreamState(pa_stream* stream, void* self);
   static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+  static void onRest(struct pa_mainloop_api* api, void* self);
   static void onRetry(struct pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
 
   Config config_;
