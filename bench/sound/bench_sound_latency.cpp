@@ -33,10 +33,10 @@
 #include <vector>
 
 #include "../common/monitor_recorder.h"
+#include "audio/mixer_audio_engine.h"
 #include "core/timer_source.h"
 #include "key_overlay/sound_handler.h"
 #include "platform/pulse/pulse_audio_output.h"
-#include "platform/sdl/mixer_audio_engine.h"
 #include "platform/sdl/sdl_audio_output.h"
 
 using Clock = std::chrono::steady_clock;

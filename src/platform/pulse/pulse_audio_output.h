@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_rest.h"
-#include "platform/sdl/mixer_audio_engine.h"
+#include "audio/audio_rest.h"
+#include "audio/mixer_audio_engine.h"
 
 struct pa_context;
 struct pa_stream;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio_rest.h"
-#include "platform/sdl/mixer_audio_engine.h"
+#include "audio/audio_rest.h"
+#include "audio/mixer_audio_engine.h"
 
 class SdlAudioOutput final : public AudioOutput {
  public:
