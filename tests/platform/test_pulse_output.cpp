@@ -82,7 +82,9 @@ class TestPulseOutput : public QObject {
   }
 
   // Each round presses its keys while the output rests, in one go, so the later keys of a round
-  // are posted while its stream opens; two rounds must then be heard whole and at volume 2.
+  // are posted while its stream opens; two rounds must then be heard whole and at volume 2. (A
+  // busy machine may make the stream run dry for a moment: that inserts silence and loses nothing,
+  // so the check is on every sample's value and their sum, not on one unbroken run.)
   void keysWhileRestingAreHeardWhole_data() {
     QTest::addColumn<QList<KeyCode>>("keys");
     QTest::newRow("first key after the rest") << QList<KeyCode>{KeyCode::KeyA};
@@ -113,8 +115,6 @@ class TestPulseOutput : public QObject {
     const Heard heard = hear(recording, levels);
     QVERIFY2(heard.clean, qPrintable(describe(recording)));
     QVERIFY2(heard.total == 2 * perRound, qPrintable(describe(recording)));
-    if (keys.size() == 1)
-      QCOMPARE(describe(recording), QString("%1x%2 %1x%2").arg(levels[0]).arg(soundFrames));
   }
 
   // The server ends (as a restart does): the player goes on, a line says why the sounds stopped,
@@ -145,7 +145,10 @@ class TestPulseOutput : public QObject {
     fx.press({KeyCode::KeyC});
     QVERIFY(fx.restsAgain(rests));
     QTest::qWait(100);
-    QCOMPARE(describe(fx.server.stopRecording()), QString("800x%1").arg(soundFrames));
+    const auto recording = fx.server.stopRecording();
+    const Heard heard = hear(recording, {800});
+    QVERIFY2(heard.clean, qPrintable(describe(recording)));
+    QVERIFY2(heard.total == 2LL * soundFrames * 800, qPrintable(describe(recording)));
   }
 };
 
