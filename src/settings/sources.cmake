@@ -1,10 +1,5 @@
-# Sources of src/settings: the settings window's frame, page host, pages, dialogs and the update
-# check; its colour sets (src/theme) and tray listener (src/tray_widget) belong to the same layer.
+# Sources of src/settings: the settings window's frame, page host, pages, dialogs and the update check.
 target_sources(tappora_settings_window PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../theme.h
-  ${CMAKE_CURRENT_LIST_DIR}/../theme.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tray_widget.h
-  ${CMAKE_CURRENT_LIST_DIR}/../tray_widget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_access.h
   ${CMAKE_CURRENT_LIST_DIR}/settings_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general.h
