@@ -17,6 +17,7 @@
 #include "run_task.h"
 
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
