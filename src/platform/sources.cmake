@@ -20,6 +20,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/https_get.h
   ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
 )
-foreach(folder ipc x11 qt sdl linux)
+foreach(folder ipc x11 qt sdl pulse audio_device linux)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()

@@ -79,7 +79,6 @@ void DialogButton::paintEvent(QPaintEvent*) {
 
 ModalDialog::ModalDialog(QWidget* window) : QWidget(window->window()), cardWidth_(cardWidth) {
   setObjectName(QStringLiteral("modalDialog"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
   setFocusPolicy(Qt::NoFocus);
   hide();
   card_ = new DialogCard(this);
