@@ -94,7 +94,9 @@ int runMainWindow(QApplication& app) {
   Observable<ATheme> themeSignal{ATheme::dark()};
   auto launchAtLogin = createLaunchAtLogin();
   auto tray = createSystemTray();
-  SettingsApp settings({host, controller, cacheState, *launchAtLogin, themeSignal, *tray,
+  auto urlOpener = createUrlOpener();
+  QtTimerSource timers;
+  SettingsApp settings({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers,
                         QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(), {}});
   fireAndForget(settings.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");

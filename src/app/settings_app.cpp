@@ -1,6 +1,8 @@
 #include "app/settings_app.h"
 
 #include "core/build_info.h"
+#include "settings/about.h"
+#include "settings/check_update_dialog.h"
 #include "settings/exit_dialog.h"
 #include "settings/general.h"
 
@@ -45,12 +47,20 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
   return {{"settings", QStringLiteral("General"),
            [this] {
              return new GeneralSection({*access_, deps_.cacheState, deps_.themeSignal, deps_.launchAtLogin,
-                                        [this] { sendExitApp(deps_.messenger); }, {}});
+                                        [this] { sendExitApp(deps_.messenger); },
+                                        [this] {
+                                          CheckUpdateDialog::openOver(
+                                              window_.get(), {deps_.urlOpener, deps_.timers, deps_.releaseRepository,
+                                                              packageInfo_.version, packageInfo_.buildNumber});
+                                        }});
            }},
           {"keyboard", QStringLiteral("Keystroke"), {}},
           {"mouse", QStringLiteral("Cursor"), {}},
           {"music_note", QStringLiteral("Sounds"), {}},
-          {"info", QStringLiteral("About"), {}}};
+          {"info", QStringLiteral("About"), [this] {
+             return new AboutPage({deps_.urlOpener, packageInfo_.version, packageInfo_.buildNumber,
+                                   deps_.assetDirectory + QStringLiteral("/assets/images/logo.png")});
+           }}};
 }
 
 QCoro::Task<> SettingsApp::flip(const char* key) {

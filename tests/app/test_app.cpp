@@ -4,13 +4,20 @@
 #include "app/launch_arguments.h"
 #include "app/settings_app.h"
 #include "platform/window_manager.h"
+#include "settings/about.h"
+#include "settings/check_update_dialog.h"
+#include "settings/widgets/setting_tile.h"
 #include "fake_launch_at_login.h"
 #include "fake_messenger.h"
 #include "fake_sound_handler.h"
 #include "fake_system_tray.h"
+#include "fake_timer_source.h"
+#include "fake_url_opener.h"
+#include "local_http_server.h"
 #include "run_task.h"
 
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,7 +80,9 @@ class TestApp : public QObject {
     login.enabled = true;
     Observable<ATheme> themeSignal{ATheme::light()};
     FakeSystemTray tray;
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, "/opt/tappora/tappora",
+    FakeUrlOpener urls;
+    FakeTimerSource timers;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
                      TAPPORA_TEST_APP_DIR, dir.path()});
     QVERIFY(!messenger.handler());
     QVERIFY(!runTask(app.runSettingsApp()).error);
@@ -127,6 +136,45 @@ class TestApp : public QObject {
     QCOMPARE(tray.removals, 1);
     QVERIFY(!tray.shown);
     QCOMPARE(messenger.exitCount, 1);
+  }
+
+  // "Check for Updates" on the General page opens the update dialog, which reads the feed of the
+  // repository it was given; the About page shows the running version.
+  void checkForUpdatesAndAbout() {
+    QTemporaryDir dir;
+    FakeMessenger messenger;
+    messenger.subWindowIds = {1, 2};
+    WindowController controller(0);
+    Observable<CacheState> cacheState{CacheState()};
+    FakeLaunchAtLogin login;
+    Observable<ATheme> themeSignal{ATheme::light()};
+    FakeSystemTray tray;
+    FakeUrlOpener urls;
+    FakeTimerSource timers;
+    LocalHttpServer server(LocalHttpServer::answer(200, "[]"));
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+                     TAPPORA_TEST_APP_DIR, dir.path(), {server.baseUrl(), QUrl("https://github.com"), "o", "r"}});
+    QVERIFY(!runTask(app.runSettingsApp()).error);
+
+    SettingTile* check = nullptr;
+    for (SettingTile* tile : app.window()->findChildren<SettingTile*>())
+      if (tile->title() == "Check for Updates") check = tile;
+    QVERIFY(check);
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(20, check->height() / 2));
+    auto* dialog = app.window()->findChild<CheckUpdateDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return dialog->state() == UpdateState::upToDate; }, 20000));
+    QCOMPARE(server.requestHeads().size(), 1);
+    QTest::mouseClick(dialog->buttons().last(), Qt::LeftButton);  // "Ok"
+
+    app.window()->pageHost()->select(4);
+    auto* about = qobject_cast<AboutPage*>(app.window()->pageHost()->currentPage());
+    QVERIFY(about);
+    const QString version = app.package().version + " (" + app.package().buildNumber + ")";
+    bool shown = false;
+    for (QLabel* label : about->findChildren<QLabel*>()) shown = shown || label->text() == version;
+    QVERIFY(shown);
   }
 
   void soundReloadDecision_data() {
