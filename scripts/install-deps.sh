@@ -15,6 +15,8 @@ PACKAGES=(
   # desktop test and benchmark tools
   xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer
   pulseaudio pulseaudio-utils
+  # packaging and its checks
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils
 )
 
 missing=()

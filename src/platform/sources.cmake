@@ -16,6 +16,7 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/url_opener.h
   ${CMAKE_CURRENT_LIST_DIR}/https_get.h
   ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/executable_path.h
 )
 foreach(folder ipc x11 qt sdl linux)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
