@@ -40,7 +40,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/${TAPPORA_APP_ID}.desktop DESTINATION ${
 install(FILES ${TAPPORA_PACKAGING_OUT}/${TAPPORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TAPPORA_PACKAGING_OUT}/tappora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TAPPORA_PACKAGING_OUT}/copyright ${TAPPORA_PACKAGING_OUT}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tappora)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
@@ -58,15 +58,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the X11 platform plugin and the fonts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-inter, fonts-material-design-icons-iconfont")
+# The long description under the summary line; CPack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "keystroke and pointer overlay with typing sounds
- Tappora is for people who record or present their screen. While it runs,
- the keys you press appear as keycaps in a click-through band on top of
- every window, the mouse pointer is highlighted by a ring that shrinks
- briefly on clicks, and every key press plays a mechanical-keyboard sound
- from one of twelve built-in packs.
- .
- A settings window, reached from the tray icon, switches each of these on
- and off, chooses keycap templates, pointer highlights and sound packs, and
- can start Tappora at login. Tappora needs an X11 session.")
+    "Tappora is for people who record or present their screen. While it runs,
+the keys you press appear as keycaps in a click-through band on top of
+every window, the mouse pointer is highlighted by a ring that shrinks
+briefly on clicks, and every key press plays a mechanical-keyboard sound
+from one of twelve built-in packs.
+
+A settings window, reached from the tray icon, switches each of these on
+and off, chooses keycap templates, pointer highlights and sound packs, and
+can start Tappora at login. Tappora needs an X11 session.")
 include(CPack)

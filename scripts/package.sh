@@ -21,5 +21,5 @@ deb=$(ls build-package/tappora_*.deb)
 echo "== $deb"
 dpkg-deb -f "$deb" Package Version Architecture Depends
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" || { echo "lintian found errors" >&2; exit 1; }
+lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "lintian found errors" >&2; exit 1; }
 echo "$deb"

@@ -69,8 +69,6 @@ class Desktop:
                 number += chunk
         self.env["DISPLAY"] = ":" + number.decode().strip()
         wait_until(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, 20, "the X server")
-        # A plain blue desktop, so that whatever Tappora draws stands out in a screenshot.
-        self.run(["xsetroot", "-solid", "#3a6ea5"])
         self._start(["openbox", "--sm-disable"])
         self._start(["xcompmgr"])
 

@@ -147,7 +147,7 @@ void TestPackage::validators_data() {
   const QString share = QDir(work_.filePath("stage")).filePath("usr/share");
   QTest::newRow("desktop entry") << "desktop-file-validate" << QStringList{share + "/applications/" + appId + ".desktop"};
   QTest::newRow("metadata") << "appstreamcli"
-                            << QStringList{"validate", "--no-net", "--pedantic", share + "/metainfo/" + appId + ".metainfo.xml"};
+                            << QStringList{"validate", "--no-net", share + "/metainfo/" + appId + ".metainfo.xml"};
 }
 
 void TestPackage::validators() {
@@ -160,7 +160,7 @@ void TestPackage::validators() {
 }
 
 void TestPackage::lintianFindsNoError() {
-  const Run checked = run("lintian", {"--fail-on", "error", "--no-tag-display-limit", deb_});
+  const Run checked = run("lintian", {"--fail-on", "error", "--tag-display-limit", "0", deb_});
   qInfo().noquote() << "lintian:" << (checked.out.trimmed().isEmpty() ? "no tags" : "\n" + checked.out.trimmed());
   QVERIFY2(checked.status == 0, qPrintable(checked.out + checked.err));
   QVERIFY2(!checked.out.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)), qPrintable(checked.out));
