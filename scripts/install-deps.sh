@@ -17,8 +17,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   # packaging and its checks
   dpkg-dev fakeroot file lintian appstream desktop-file-utils
-  # the acceptance run: a window manager, the accessibility bus and its Python bindings, images
-  openbox dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pil
+  # the acceptance run: the accessibility bus and its Python bindings, images
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pil
 )
 
 missing=()

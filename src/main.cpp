@@ -74,7 +74,7 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString
   return app.exec();
 }
 
-int runMainWindow(QApplication& app) {
+int runMainWindow(QApplication& app, const QString& assetRoot) {
   // One Tappora per user and display: a second start shows the first one's window and ends.
   SingleInstance instance;
   switch (instance.claim()) {
@@ -98,7 +98,7 @@ int runMainWindow(QApplication& app) {
   auto launchAtLogin = createLaunchAtLogin();
   auto tray = createSystemTray();
   SettingsApp settings({host, controller, cacheState, *launchAtLogin, themeSignal, *tray,
-                        QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(), {}});
+                        QCoreApplication::applicationFilePath(), assetRoot, {}});
   fireAndForget(settings.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");
   return app.exec();
@@ -132,5 +132,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto& launch = std::get<LaunchArguments>(parsed);
-  return launch.subWindow ? runSubWindow(app, launch, assetRoot) : runMainWindow(app);
+  return launch.subWindow ? runSubWindow(app, launch, assetRoot) : runMainWindow(app, assetRoot);
 }

@@ -102,8 +102,13 @@ void TestPackage::fileList_data() {
   QTest::newRow("executable") << "./usr/bin/tappora";
   QTest::newRow("a sound pack") << "./usr/share/tappora/assets/sounds/nk-cream/config.json";
   QTest::newRow("a multi-sound pack") << "./usr/share/tappora/assets/sounds/cherrymx-blue-abs/config.json";
+  QTest::newRow("tray icon") << "./usr/share/tappora/assets/images/tray_icon.ico";
+  QTest::newRow("logo") << "./usr/share/tappora/assets/images/logo.png";
   QTest::newRow("desktop entry") << "./usr/share/applications/" + appId + ".desktop";
   QTest::newRow("metadata") << "./usr/share/metainfo/" + appId + ".metainfo.xml";
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    QTest::addRow("icon %d", size) << QString("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId);
+  QTest::newRow("scalable icon") << "./usr/share/icons/hicolor/scalable/apps/" + appId + ".svg";
   QTest::newRow("manual page") << "./usr/share/man/man1/tappora.1.gz";
   QTest::newRow("copyright") << "./usr/share/doc/tappora/copyright";
   QTest::newRow("changelog") << "./usr/share/doc/tappora/changelog.gz";
