@@ -53,6 +53,7 @@ void MixerAudioEngine::requireInitialised() const {
 void MixerAudioEngine::post(const MixerCommand& command) {
   collectReleased();
   if (!mixer_.post(command)) qWarning("Audio engine: command queue full, command dropped");
+  output_->wake();
 }
 
 void MixerAudioEngine::collectReleased() {
@@ -94,6 +95,7 @@ void MixerAudioEngine::releaseAll() {
   c.type = MixerCommand::stopAll;
   // The mixer may be reading a released sound until it has applied the stop.
   const bool posted = mixer_.post(c);
+  output_->wake();
   const std::uint64_t after = posted ? mixer_.postedCount() : std::numeric_limits<std::uint64_t>::max();
   for (auto& [id, data] : sources_) graveyard_.push_back({after, std::move(data)});
   sources_.clear();

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -51,7 +52,12 @@ struct AudioEngineOptions {
   // Frames per device period: small, so a key sounds within a few milliseconds.
   int periodFrames = 192;
   int maxVoices = 64;
+  // After this long without a voice the output rests (its stream closed, which costs nothing); the next
+  // command starts it again, with nothing of that command lost.
+  std::chrono::milliseconds restAfter{2000};
 };
 
-// The engine on the system's audio output.
+// The engine on the system's audio output: a PulseAudio stream when a PulseAudio server (or
+// PipeWire's) is reachable, otherwise an SDL audio device. SDL alone when SDL_AUDIODRIVER names a
+// driver.
 std::shared_ptr<AudioEngine> createAudioEngine(AudioEngineOptions options = {});

@@ -7,6 +7,8 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
@@ -72,4 +74,51 @@ inline void writeSwitchPacks(const QString& soundsDir) {
   writeText(soundsDir + "/b/config.json",
             R"({"id":"b","name":"B","key_define_type":"multi","includes_numpad":false,"sound":"",
                 "defines":{"30":"a.wav","48":null}})");
+}
+
+// Non-zero stretches of a stereo recording, split where the value changes ("200x480 …"), for messages.
+inline QString describe(const std::vector<std::int16_t>& stereo) {
+  QStringList parts;
+  std::int16_t last = 0;
+  long count = 0;
+  auto flush = [&] {
+    if (last != 0) parts << QString("%1x%2").arg(last).arg(count);
+  };
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    if (stereo[i] != last) {
+      flush();
+      last = stereo[i];
+      count = 0;
+    }
+    ++count;
+  }
+  flush();
+  return parts.join(' ');
+}
+
+// What a recording holds: the sum of all its samples, and whether every frame is a sum of some of
+// the key sounds' levels with both channels equal (so no sound was cut, scaled wrong or mangled).
+struct Heard {
+  long long total = 0;
+  bool clean = true;
+};
+
+inline Heard hear(const std::vector<std::int16_t>& stereo, const QList<int>& levels) {
+  Heard h;
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    const int v = stereo[i];
+    h.total += 2LL * v;
+    bool fits = stereo[i + 1] == v;
+    if (fits && v != 0) {
+      fits = false;
+      for (int subset = 1; subset < (1 << levels.size()) && !fits; ++subset) {
+        int sum = 0;
+        for (int k = 0; k < levels.size(); ++k)
+          if (subset & (1 << k)) sum += levels[k];
+        fits = sum == v;
+      }
+    }
+    h.clean = h.clean && fits;
+  }
+  return h;
 }

@@ -62,9 +62,11 @@ class X11InputHook final : public InputHook {
 
   void addKeyListener(std::function<void(const KeyEvent&)> listener) override {
     keyListeners_.push_back(std::move(listener));
+    if (dpy_ && keyListeners_.size() == 1) reselect();
   }
   void addMouseListener(std::function<void(const MouseEvent&)> listener) override {
     mouseListeners_.push_back(std::move(listener));
+    if (dpy_ && mouseListeners_.size() == 1) reselect();
   }
 
  private:
@@ -95,12 +97,27 @@ class X11InputHook final : public InputHook {
     constexpr unsigned long repeatControls = XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask;
     XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbControlsNotify, repeatControls, repeatControls);
 
+    return selectRawEvents(dpy);
+  }
+
+  void reselect() {
+    selectRawEvents(dpy_);
+    drain();  // the round trip may have queued events that the socket will not announce again
+  }
+
+  // Only the raw events someone listens to: a window that follows the pointer is not woken by
+  // every key, nor the keystroke window by every pointer move.
+  bool selectRawEvents(Display* dpy) {
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask{};
-    XISetMask(mask.data(), XI_RawKeyPress);
-    XISetMask(mask.data(), XI_RawKeyRelease);
-    XISetMask(mask.data(), XI_RawMotion);
-    XISetMask(mask.data(), XI_RawButtonPress);
-    XISetMask(mask.data(), XI_RawButtonRelease);
+    if (!keyListeners_.empty()) {
+      XISetMask(mask.data(), XI_RawKeyPress);
+      XISetMask(mask.data(), XI_RawKeyRelease);
+    }
+    if (!mouseListeners_.empty()) {
+      XISetMask(mask.data(), XI_RawMotion);
+      XISetMask(mask.data(), XI_RawButtonPress);
+      XISetMask(mask.data(), XI_RawButtonRelease);
+    }
     XIEventMask eventMask{XIAllMasterDevices, static_cast<int>(mask.size()), mask.data()};
     if (XISelectEvents(dpy, DefaultRootWindow(dpy), &eventMask, 1) != Success) return false;
     XSync(dpy, False);
