@@ -15,6 +15,10 @@ PACKAGES=(
   # desktop test and benchmark tools
   xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer openbox
   pulseaudio pulseaudio-utils
+  # packaging and its checks
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils
+  # the acceptance run: the accessibility bus and its Python bindings, images
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pil
 )
 
 missing=()

@@ -6,9 +6,12 @@
 #include "app/launch_arguments.h"
 #include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
+#include "core/asset_root.h"
 #include "core/async.h"
 #include "key_overlay/sound_handler.h"
+#include "key_overlay/themes/key_fonts.h"
 #include "platform/audio_engine.h"
+#include "platform/executable_path.h"
 #include "platform/pointer.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
@@ -39,7 +42,7 @@ QCoro::Task<> startMouseOverlay(std::unique_ptr<MouseOverlaySession>& session, W
   session = co_await runMouseOverlayApp(messenger, hook, timers, pointer, cacheState);
 }
 
-int runSubWindow(QApplication& app, const LaunchArguments& launch) {
+int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot) {
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
   WindowController controller(launch.windowId);
@@ -54,7 +57,7 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
 
   switch (launch.role) {
     case WindowRole::keyOverlay:
-      sounds = std::make_unique<SoundHandler>(createAudioEngine(), cacheState, timers);
+      sounds = std::make_unique<SoundHandler>(createAudioEngine(), cacheState, timers, SoundAssetDir(assetRoot));
       displays = createDisplayService();
       keyOverlay = std::make_unique<KeyOverlayRole>(
           KeyOverlayDeps{messenger, controller, *hook, timers, *sounds, cacheState, *displays});
@@ -71,7 +74,7 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   return app.exec();
 }
 
-int runMainWindow(QApplication& app) {
+int runMainWindow(QApplication& app, const QString& assetRoot) {
   // One Tappora per user and display: a second start shows the first one's window and ends.
   SingleInstance instance;
   switch (instance.claim()) {
@@ -97,7 +100,7 @@ int runMainWindow(QApplication& app) {
   auto urlOpener = createUrlOpener();
   QtTimerSource timers;
   SettingsApp settings({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers,
-                        QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(), {}});
+                        QCoreApplication::applicationFilePath(), assetRoot, {}});
   fireAndForget(settings.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");
   return app.exec();
@@ -106,12 +109,20 @@ int runMainWindow(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const AssetRootSearch assets = findAssetRoot(executableDir());
   // --version, --help and unknown options are answered before Qt, the display or the store.
-  if (const auto answer = answerCommandLine(std::vector<std::string>(argv + 1, argv + argc))) {
+  if (const auto answer = answerCommandLine(std::vector<std::string>(argv + 1, argv + argc), assets)) {
     std::cout << answer->standardOutput << std::flush;
     std::cerr << answer->standardError << std::flush;
     return answer->exitStatus;
   }
+  // Every window needs the tree (sounds, fonts, images); without it Tappora would run mute and bare.
+  if (!assets.found()) {
+    std::cerr << missingAssetsMessage(assets) << std::flush;
+    return 1;
+  }
+  const QString assetRoot = QString::fromStdString(assets.root.string());
+  key_fonts::setAppDir(assetRoot);
   QApplication app(argc, argv);
   QApplication::setApplicationName("tappora");
   QApplication::setApplicationDisplayName("Tappora");
@@ -123,5 +134,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto& launch = std::get<LaunchArguments>(parsed);
-  return launch.subWindow ? runSubWindow(app, launch) : runMainWindow(app);
+  return launch.subWindow ? runSubWindow(app, launch, assetRoot) : runMainWindow(app, assetRoot);
 }

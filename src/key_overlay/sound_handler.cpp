@@ -1,5 +1,7 @@
 #include "key_overlay/sound_handler.h"
 
+#include "core/asset_root.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -10,8 +12,10 @@
 
 // ---- asset directory ----
 
-SoundAssetDir::SoundAssetDir(QString root)
-    : root_(root.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(root)) {}
+SoundAssetDir::SoundAssetDir(QString root) : root_(std::move(root)) {
+  if (root_.isEmpty())
+    root_ = QString::fromStdString(assetRootOr(QCoreApplication::applicationDirPath().toStdString()).string());
+}
 
 std::optional<QString> SoundAssetDir::resolve(const std::string& assetPath) const {
   if (assetPath.empty() || assetPath.find('\0') != std::string::npos) return std::nullopt;

@@ -29,7 +29,7 @@ class AssetError : public std::runtime_error {
 // are treated as missing.
 class SoundAssetDir {
  public:
-  // An empty root means the folder of the executable.
+  // An empty root means the asset root found for the executable (see core/asset_root.h).
   explicit SoundAssetDir(QString root = {});
 
   const QString& root() const { return root_; }
