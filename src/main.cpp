@@ -1,6 +1,7 @@
 // Entry point of every Tappora window. Without sub-window arguments this process is the settings
 // window (window 0), which hosts the other two; with "multi_window <id> <json>" it is an overlay.
 
+#include "app/guarded_application.h"
 #include "app/key_overlay_app.h"
 #include "app/launch_arguments.h"
 #include "app/mouse_overlay_app.h"
@@ -69,6 +70,8 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
 }
 
 int runMainWindow(QApplication& app) {
+  // Every connection to the window host takes a descriptor: allow as many as the system lets us.
+  raiseDescriptorLimit();
   HostMessenger host(QCoreApplication::applicationFilePath());
   if (!host.listen()) return 1;
   WindowController controller(settingsWindowId);
@@ -83,7 +86,8 @@ int runMainWindow(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  auto application = startApplication(argc, argv);
+  QApplication& app = *application;
   QApplication::setApplicationName("tappora");
   QApplication::setApplicationDisplayName("Tappora");
   QApplication::setQuitOnLastWindowClosed(false);

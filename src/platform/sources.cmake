@@ -11,6 +11,8 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ipc/frame.h
   ${CMAKE_CURRENT_LIST_DIR}/ipc/frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ipc/local_listener.h
+  ${CMAKE_CURRENT_LIST_DIR}/ipc/local_listener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ipc/messenger_core.h
   ${CMAKE_CURRENT_LIST_DIR}/ipc/messenger_core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ipc/host_messenger.h
