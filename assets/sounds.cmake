@@ -1,10 +1,7 @@
 # The twelve typing sound packs, generated at build time by our own synthesiser.
-add_executable(tappora_soundgen
-  ${CMAKE_SOURCE_DIR}/tools/sound_pack_gen.cpp
-  ${CMAKE_SOURCE_DIR}/src/key_overlay/sound_map.cpp
-  ${CMAKE_SOURCE_DIR}/src/core/key_code.cpp)
-target_include_directories(tappora_soundgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tappora_soundgen PRIVATE PkgConfig::SNDFILE nlohmann_json::nlohmann_json tappora_warnings)
+# It shares the pack table with the product through the small Qt-free tappora_keys library.
+add_executable(tappora_soundgen ${CMAKE_SOURCE_DIR}/tools/sound_pack_gen.cpp)
+target_link_libraries(tappora_soundgen PRIVATE tappora_keys PkgConfig::SNDFILE nlohmann_json::nlohmann_json tappora_warnings)
 
 set(TAPPORA_SOUNDS_STAMP ${CMAKE_BINARY_DIR}/sounds.stamp)
 add_custom_command(

@@ -1,11 +1,11 @@
 # tappora_add_test(<name> SOURCES <files...> [LABELS unit|x11 ...] [ENV VAR=value ...] [LIBS ...])
-# Builds a Qt Test executable linked with the product library and registers it with CTest.
+# Builds a Qt Test executable linked with the product libraries and registers it with CTest.
 # Tests run on the offscreen Qt platform unless labelled x11, which run against the X server
 # that the test runner starts (its DISPLAY is inherited).
 function(tappora_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LABELS;ENV;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tappora_core tappora_test_support tappora_warnings Qt6::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE tappora_app tappora_test_support tappora_warnings Qt6::Test ${T_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_LABELS)

@@ -1,7 +1,7 @@
 // The sound decoder on files of any content: decoded within its limits, or refused; never a
 // crash, an exception or an unbounded allocation.
 
-#include "platform/sdl/sound_decoder.h"
+#include "audio/sound_decoder.h"
 
 #include <QDir>
 #include <QFile>

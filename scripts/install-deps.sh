@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config clang-format
+  build-essential cmake ninja-build ccache pkg-config clang-format git
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6network6 qcoro-qt6-dev
   libsqlite3-dev nlohmann-json3-dev libsdl2-dev libsndfile1-dev

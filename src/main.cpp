@@ -1,6 +1,7 @@
 // Entry point of every Tappora window. Without sub-window arguments this process is the settings
 // window (window 0), which hosts the other two; with "multi_window <id> <json>" it is an overlay.
 
+#include "app/command_line.h"
 #include "app/guarded_application.h"
 #include "app/key_overlay_app.h"
 #include "app/launch_arguments.h"
@@ -86,6 +87,12 @@ int runMainWindow(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --version, --help and unknown options are answered before Qt, the display or the store.
+  if (const auto answer = answerCommandLine(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::cout << answer->standardOutput << std::flush;
+    std::cerr << answer->standardError << std::flush;
+    return answer->exitStatus;
+  }
   auto application = startApplication(argc, argv);
   QApplication& app = *application;
   QApplication::setApplicationName("tappora");

@@ -1,10 +1,10 @@
-# Every area of the product lists its own sources in a file of its own.
-foreach(area core model state app key_overlay cursor_overlay settings platform)
-  include(${CMAKE_CURRENT_LIST_DIR}/${area}/sources.cmake)
+# Every folder of the product lists its own sources, into its layer (see CMakeLists.txt).
+foreach(folder core model state audio platform key_overlay cursor_overlay settings app)
+  include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()
 
 # The settings record and its store, shared by every window.
-target_sources(tappora_core PRIVATE
+target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cache.h
   ${CMAKE_CURRENT_LIST_DIR}/cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.h

@@ -21,10 +21,13 @@ if [ ! -s "$tgz" ]; then
   fi
 fi
 
-if ! tar -xzf "$tgz" -C "$work" "$member/FluentSystemIcons-Regular.ttf" "$member/FluentSystemIcons-Regular.json"; then
+# The package's manifest carries its licence, which the open-source notices show.
+if ! tar -xzf "$tgz" -C "$work" "$member/FluentSystemIcons-Regular.ttf" "$member/FluentSystemIcons-Regular.json" \
+    package/package.json; then
   echo "warning: $tgz holds no FluentSystemIcons-Regular font; Shift keycaps use a Material glyph" >&2
   exit 0
 fi
+tar -xzf "$tgz" -C "$work" --wildcards 'package/LICEN[CS]E*' 2>/dev/null || true
 cp "$work/$member/FluentSystemIcons-Regular.ttf" "$work/$member/FluentSystemIcons-Regular.json" "$out/"
 printf 'FluentSystemIcons-Regular.ttf and .json: npm package @fluentui/react-icons %s, MIT licence.\n' \
   "$version" >"$out/FluentSystemIcons-NOTICE.txt"

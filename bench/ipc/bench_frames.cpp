@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     std::printf("%-40s %12.2f  (frame reader)\n", name.c_str(), reader);
   }
   // The insertion-ordered type parsed without limits, on the wide frame.
-  const double ordered = medianMs(std::min(repeats, 3), [&] { nlohmann::ordered_json::parse(wide); });
-  std::printf("%-40s %12.2f  (ordered parse, no limits)\n", "1 MiB object", ordered);
+  std::size_t members = 0;
+  const double ordered = medianMs(std::min(repeats, 3), [&] { members = nlohmann::ordered_json::parse(wide).size(); });
+  std::printf("%-40s %12.2f  (ordered parse, no limits, %zu members)\n", "1 MiB object", ordered, members);
   return 0;
 }

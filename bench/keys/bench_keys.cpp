@@ -2,7 +2,6 @@
 // process that runs the real X11 hook and key listener on a private Xvfb, and likewise a pointer
 // move to the mouse listeners. Usage: bench_keys [presses] (default 300).
 
-#include "fake_messenger.h"
 #include "fake_timer_source.h"
 #include "platform/x11/x11_input_hook.h"
 #include "private_x_server.h"
@@ -65,9 +64,8 @@ int main(int argc, char** argv) {
   // fake so that only the presses under measurement notify.
   FakeTimerSource stateTimers;
   Observable<CacheState> cacheState{CacheState{}};
-  FakeMessenger messenger{keyOverlayWindowId};
   KeyState state;
-  KeyListenerContext context{stateTimers, cacheState, [] {}, [](KeyCode) {}, messenger};
+  KeyListenerContext context{stateTimers, cacheState, [] {}, [](KeyCode) {}, {}};
 
   bool armed = false;
   Clock::time_point notified;

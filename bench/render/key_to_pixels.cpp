@@ -34,16 +34,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The key listener's shortcut sends go nowhere: the letters typed here match no shortcut.
-class NoMessenger final : public WindowMessenger {
- public:
-  int windowId() const override { return keyOverlayWindowId; }
-  void setMethodHandler(MessageHandler) override {}
-  QCoro::Task<> invokeMethod(int, std::string, Json) override { co_return; }
-  QCoro::Task<std::vector<int>> getAllSubWindowIds() override { co_return std::vector<int>{}; }
-  void exitApplication() override {}
-};
-
 double cpuSeconds() {
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
@@ -231,10 +221,9 @@ int main(int argc, char** argv) {
   // End to end: XTEST keys through the X11 hook and the key listener (real release delay).
   {
     KeyState state;
-    NoMessenger messenger;
     // A window that draws the key state's own observables.
     KeyOverlayWindow hooked(cacheState, state.keySignal, state.hoverSignal, displays, timers);
-    KeyListenerContext context{timers, cacheState, [&] { hooked.updateWindow(); }, [](KeyCode) {}, messenger};
+    KeyListenerContext context{timers, cacheState, [&] { hooked.updateWindow(); }, [](KeyCode) {}, {}};
     hooked.start();
     auto hook = createInputHook();
     int delivered = 0;

@@ -28,7 +28,7 @@
 
 #include "core/timer_source.h"
 #include "key_overlay/sound_handler.h"
-#include "platform/sdl/mixer_audio_engine.h"
+#include "audio/mixer_audio_engine.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -3,13 +3,20 @@
 #include "app/settings_message.h"
 
 #include "core/async.h"
-#include "key_overlay/hotkey.h"
 #include "key_overlay/key_overlay_window.h"
 #include "platform/window_manager.h"
 
 #include <QWidget>
 
 #include <iostream>
+
+void sendHotkey(WindowMessenger& messenger, Hotkey hotkey) {
+  const bool cursor = hotkey == Hotkey::cursor;
+  std::cout << (cursor ? "trigger hotkey cursor" : "trigger hotkey keystroke") << std::endl;
+  // Sent without holding up the key handling; a failed send ends as a console line.
+  const std::string method = cursor ? "hotkey_cursor" : "hotkey_keystroke";
+  fireAndForget(messenger.invokeMethod(settingsWindowId, method), "Sending " + method + " failed");
+}
 
 bool KeyOverlayMessages::mustReloadSounds(bool firstDocument, const CacheState& previous, const CacheState& next) {
   return firstDocument || next.sound_config_path != previous.sound_config_path ||
@@ -84,6 +91,6 @@ void KeyOverlayRole::onKeyEvent(const KeyEvent& event) {
                                  [this](KeyCode key) {
                                    fireAndForget(deps_.soundHandler.playKey(key), "Playing a key sound failed");
                                  },
-                                 deps_.messenger},
+                                 [this](Hotkey hotkey) { sendHotkey(deps_.messenger, hotkey); }},
               event);
 }

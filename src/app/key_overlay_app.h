@@ -15,6 +15,10 @@
 
 #include <functional>
 
+// Window 2's answer to a completed global shortcut: its console line, then its message to window 0
+// (not awaited; a failed send is reported on the console).
+void sendHotkey(WindowMessenger& messenger, Hotkey hotkey);
+
 class KeyOverlayMessages {
  public:
   struct Deps {

@@ -14,7 +14,7 @@ std::variant<LaunchArguments, std::string> parseLaunchArguments(const QStringLis
   const std::string text = arguments.value(2).toStdString();
   if (!text.empty()) {
     try {
-      out.json = parseJsonInput<Json>(text, {128 * 1024, 64})  // an argument holds at most 128 KiB;
+      out.json = parseJsonInput<Json>(text, {128 * 1024, 64});  // an argument holds at most 128 KiB
     } catch (const JsonInputError& e) {
       return "Invalid window arguments for window " + id.toStdString() + ": " + e.what();
     }

@@ -1,9 +1,11 @@
 #include "app/settings_app.h"
 
+#include "core/build_info.h"
+
 #include <iostream>
 
 PackageInfo packageInfo() {
-  return {QStringLiteral("Tappora"), QStringLiteral(TAPPORA_VERSION), QStringLiteral(TAPPORA_BUILD_NUMBER)};
+  return {QStringLiteral("Tappora"), QString::fromUtf8(buildInfo().version), QString::fromUtf8(buildInfo().buildNumber)};
 }
 
 SettingsApp::SettingsApp(Deps deps) : deps_(std::move(deps)) {}

@@ -1,5 +1,11 @@
-# Sources of src/core: shared value types and helpers.
-target_sources(tappora_core PRIVATE
+# Sources of src/core: shared value types and helpers. The keys need neither Qt nor the rest.
+target_sources(tappora_keys PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/key_code.h
+  ${CMAKE_CURRENT_LIST_DIR}/key_code.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modifier_keys.h
+  ${CMAKE_CURRENT_LIST_DIR}/modifier_keys.cpp
+)
+target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/observable.h
   ${CMAKE_CURRENT_LIST_DIR}/async.h
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.h
@@ -8,6 +14,6 @@ target_sources(tappora_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json.h
   ${CMAKE_CURRENT_LIST_DIR}/json.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/key_code.h
-  ${CMAKE_CURRENT_LIST_DIR}/key_code.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/build_info.h
+  ${CMAKE_BINARY_DIR}/generated/build_info.cpp
 )

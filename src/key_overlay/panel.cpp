@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "core/modifier_keys.h"
 #include "key_overlay/themes/key_fonts.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include "core/timer_source.h"
 #include "key_overlay/themes/key_cap.h"
 #include "state/key_map.h"
-#include "state/key_state.h"
 
 // The entries of the key map that the panel shows, in order: the keys of `modifierKeys` by press time
 // (earliest first), then the most recently pressed other key.

@@ -1,25 +1,22 @@
-# Sources of src/platform: interfaces of the platform facilities and their implementations.
-target_sources(tappora_core PRIVATE
+# Sources of src/platform: interfaces of the platform facilities. Their implementations live in one
+# folder per backend.
+target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/multi_window.h
   ${CMAKE_CURRENT_LIST_DIR}/input_hook.h
-  ${CMAKE_CURRENT_LIST_DIR}/input_hook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pointer.h
+  ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/displays.h
+  ${CMAKE_CURRENT_LIST_DIR}/audio_engine.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_guard.h
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/frame.h
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/frame.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/local_listener.h
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/local_listener.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/messenger_core.h
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/messenger_core.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/host_messenger.h
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/host_messenger.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/client_messenger.h
-  ${CMAKE_CURRENT_LIST_DIR}/ipc/client_messenger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/url_opener.h
+  ${CMAKE_CURRENT_LIST_DIR}/https_get.h
+  ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
 )
-foreach(backend x11 qt sdl linux)
-  include(${CMAKE_CURRENT_LIST_DIR}/${backend}/sources.cmake OPTIONAL)
+foreach(folder ipc x11 qt sdl linux)
+  include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()

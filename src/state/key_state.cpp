@@ -1,14 +1,9 @@
 #include "state/key_state.h"
 
-#include "key_overlay/hotkey.h"
+#include "core/modifier_keys.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
-
-bool isModifierKey(KeyCode key) { return std::ranges::find(modifierKeys, key) != modifierKeys.end(); }
-
-bool isFadingModifierKey(KeyCode key) { return std::ranges::find(fadingModifierKeys, key) != fadingModifierKeys.end(); }
 
 std::string formatPressTime(std::chrono::system_clock::time_point time) {
   using namespace std::chrono;
@@ -49,7 +44,8 @@ void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEv
   }
 
   // The shortcut check sees the state as it was before this press.
-  handleHotkey(key, state, context.cacheState.value(), context.hotkeySender);
+  if (const auto hotkey = handleHotkey(key, state, context.cacheState.value()); hotkey && context.onHotkey)
+    context.onHotkey(*hotkey);
 
   if (context.cacheState.value().enable_sounds && context.playSound) context.playSound(key);
 

@@ -7,16 +7,14 @@
 #include "core/observable.h"
 #include "core/timer_source.h"
 #include "platform/input_hook.h"
+#include "state/hotkey.h"
 #include "state/key_map.h"
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
-
-class WindowMessenger;
 
 using TimerHandlePtr = std::shared_ptr<TimerHandle>;
 
@@ -33,20 +31,6 @@ struct KeyState {
 // How long a released key stays on show.
 inline constexpr std::chrono::milliseconds releaseDelay{500};
 
-inline constexpr std::array<KeyCode, 12> modifierKeys = {KeyCode::Shift,   KeyCode::ShiftLeft,   KeyCode::ShiftRight,
-                                                         KeyCode::Alt,     KeyCode::AltLeft,     KeyCode::AltRight,
-                                                         KeyCode::Control, KeyCode::ControlLeft, KeyCode::ControlRight,
-                                                         KeyCode::Meta,    KeyCode::MetaLeft,    KeyCode::MetaRight};
-
-// Released modifiers that a new modifier press removes at once (side-less Meta is not one).
-inline constexpr std::array<KeyCode, 11> fadingModifierKeys = {
-    KeyCode::Control,      KeyCode::Shift,     KeyCode::Alt,        KeyCode::ControlLeft,
-    KeyCode::ControlRight, KeyCode::ShiftLeft, KeyCode::ShiftRight, KeyCode::AltLeft,
-    KeyCode::AltRight,     KeyCode::MetaRight, KeyCode::MetaLeft};
-
-bool isModifierKey(KeyCode key);
-bool isFadingModifierKey(KeyCode key);
-
 // The press time as local ISO-8601 text without zone: 2024-05-01T09:30:12.345, with three more
 // digits of microseconds only when they are not all zero (2024-05-01T09:30:12.345678). Texts of
 // this form sort like the times they denote.
@@ -60,8 +44,8 @@ struct KeyListenerContext {
   std::function<void()> startPlacement;
   // Starts the key's sound, not awaited.
   std::function<void(KeyCode)> playSound;
-  // Where the global shortcuts are sent.
-  WindowMessenger& hotkeySender;
+  // Told of a press that completes a global shortcut, before its sound starts.
+  std::function<void(Hotkey)> onHotkey;
 };
 
 // Handles one key event of the hook.

@@ -4,7 +4,9 @@
 #include "app/launch_arguments.h"
 #include "app/settings_app.h"
 #include "platform/window_manager.h"
+#include "fake_launch_at_login.h"
 #include "fake_messenger.h"
+#include "fake_sound_handler.h"
 #include "run_task.h"
 
 #include <QCoro/QCoroTask>
@@ -13,30 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-class FakeLaunchAtLogin final : public LaunchAtLogin {
- public:
-  void setup(const QString& name, const QString& path) override {
-    appName = name;
-    executable = path;
-  }
-  bool isEnabled() const override { return enabled; }
-  bool enable() override { return enabled = true; }
-  bool disable() override { return !(enabled = false); }
-  QString appName, executable;
-  bool enabled = false;
-};
-
-class FakeSounds final : public SoundHandlerInterface {
- public:
-  void init() override {}
-  QCoro::Task<> loadConfig(std::string path) override {
-    loads.push_back(path);
-    co_return;
-  }
-  QCoro::Task<> playKey(KeyCode) override { co_return; }
-  std::vector<std::string> loads;
-};
 
 Json documentArgs(const CacheState& s) { return Json::array({s.toJson()}); }
 
@@ -232,7 +210,7 @@ class TestApp : public QObject {
     QWidget window;
     controller.attach(&window);
     Observable<CacheState> cacheState{CacheState()};
-    FakeSounds sounds;
+    FakeSoundHandler sounds;
     std::vector<QPointF> moves;
     KeyOverlayMessages handler({messenger, controller, cacheState, sounds, [&](QPointF p) { moves.push_back(p); }});
     auto send = [&](const char* method, Json args) {

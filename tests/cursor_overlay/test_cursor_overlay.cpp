@@ -7,13 +7,17 @@
 #include <QPainter>
 #include <QtTest>
 #include <cmath>
+#include <iostream>
 
 #include "app/mouse_overlay_app.h"
 #include "cursor_overlay/cursor_overlay_window.h"
 #include "cursor_overlay/mouse_cursor_overlay.h"
 #include "cursor_overlay/mouse_listener.h"
 #include "fake_timer_source.h"
-#include "overlay_fakes.h"
+#include "fake_input_hook.h"
+#include "fake_messenger.h"
+#include "fake_pointer.h"
+#include "stream_capture.h"
 #include "platform/window_manager.h"
 
 using namespace std::chrono_literals;
@@ -129,7 +133,7 @@ class TestCursorOverlay : public QObject {
     QCOMPARE(messenger.invocations[0].arguments.dump(), std::string("[640.0,360.5]"));
     messenger.failingTargets.insert(keyOverlayWindowId);
     {
-      CoutCapture console;
+      StreamCapture console(std::cout);
       mouseListener({MouseEvent::Kind::moved, 1, 2}, context);
       QVERIFY(QString::fromStdString(console.text()).contains("mouse_move"));
     }
@@ -329,7 +333,7 @@ class TestCursorOverlay : public QObject {
   void startUpWithoutHook() {
     OverlayFixture f;
     f.hook.initializeResult = false;
-    CoutCapture console;
+    StreamCapture console(std::cout);
     f.start();
     QVERIFY(f.window().isVisible());
     QCOMPARE(console.text().find("Failed to initialize listener backend\n") != std::string::npos, true);
@@ -361,7 +365,7 @@ class TestCursorOverlay : public QObject {
     const QString good = QString::fromStdString(Json(next.toJson()).dump());
     int told = 0;
     f.cacheState.watch(nullptr, [&] { ++told; });
-    CoutCapture console;
+    StreamCapture console(std::cout);
     QVERIFY(f.messenger.deliver("receive_sync_settings", Json::parse(arguments.replace("%1", good).toStdString())));
     QCOMPARE(told, accepted ? 1 : 0);
     QCOMPARE(f.cacheState.value().cursor_theme, std::string(accepted ? "CrossHair" : "Default"));

@@ -8,7 +8,9 @@
 #include "app/mouse_overlay_app.h"
 #include "cursor_overlay/cursor_overlay_window.h"
 #include "fake_timer_source.h"
-#include "overlay_fakes.h"
+#include "fake_input_hook.h"
+#include "fake_messenger.h"
+#include "fake_pointer.h"
 #include "platform/window_manager.h"
 #include "xtest_driver.h"
 

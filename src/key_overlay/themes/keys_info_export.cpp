@@ -7,7 +7,7 @@
 #include <array>
 
 #include "key_overlay/themes/key_fonts.h"
-#include "state/key_state.h"
+#include "core/modifier_keys.h"
 
 namespace {
 

@@ -1,2 +1,5 @@
-# Linux-only pieces of the platform layer.
-target_sources(tappora_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/process_guard.cpp ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.cpp)
+# Sources of src/platform/linux: Linux-only pieces of the platform layer.
+target_sources(tappora_base PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/process_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.cpp
+)

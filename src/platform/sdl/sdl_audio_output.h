@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl/mixer_audio_engine.h"
+#include "audio/mixer_audio_engine.h"
 
 class SdlAudioOutput final : public AudioOutput {
  public:

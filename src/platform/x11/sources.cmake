@@ -1,3 +1,10 @@
-# X11 backends, each listed by its own file.
-include(${CMAKE_CURRENT_LIST_DIR}/hook.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/pointer.cmake OPTIONAL)
+# Sources of src/platform/x11: the global input hook and the pointer position on X11.
+target_sources(tappora_base PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.h
+  ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_hook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keysym_map.h
+  ${CMAKE_CURRENT_LIST_DIR}/keysym_map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pointer.h
+  ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
+)

@@ -1,0 +1,29 @@
+#pragma once
+// An input hook whose events the test pushes in.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/input_hook.h"
+
+class FakeInputHook final : public InputHook {
+ public:
+  bool initialize() override {
+    ++initializeCalls;
+    return initializeResult;
+  }
+  void addKeyListener(std::function<void(const KeyEvent&)> l) override { keyListeners.push_back(std::move(l)); }
+  void addMouseListener(std::function<void(const MouseEvent&)> l) override { mouseListeners.push_back(std::move(l)); }
+  void push(const MouseEvent& e) {
+    for (auto& l : mouseListeners) l(e);
+  }
+  void push(const KeyEvent& e) {
+    for (auto& l : keyListeners) l(e);
+  }
+
+  bool initializeResult = true;
+  int initializeCalls = 0;
+  std::vector<std::function<void(const KeyEvent&)>> keyListeners;
+  std::vector<std::function<void(const MouseEvent&)>> mouseListeners;
+};
