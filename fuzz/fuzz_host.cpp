@@ -3,6 +3,7 @@
 // process; the harness connects in its place with the known token.
 
 #include "platform/ipc/host_messenger.h"
+#include "fuzz_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,8 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -54,8 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ::pause();
     ::_exit(0);
   }
-  static std::ostringstream quiet;
-  std::cout.rdbuf(quiet.rdbuf());
+  silenceConsole();
   static int qtArgc = 1;
   static char* qtArgv[] = {(*argv)[0], nullptr};
   app = new QCoreApplication(qtArgc, qtArgv);

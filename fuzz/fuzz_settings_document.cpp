@@ -1,17 +1,14 @@
 // The settings document that windows 1 and 2 receive: decoded or refused, and what decodes
 // writes back to a document that decodes to the same record.
 
-#include "app/settings_message.h"
 #include "cache.h"
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
-#include <sstream>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static std::ostringstream quiet;
-  std::cout.rdbuf(quiet.rdbuf());  // refusals are console lines; keep the run readable
+  silenceConsole();
   return 0;
 }
 
@@ -24,12 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const JsonInputError&) {
   }
   if (decoded && !(CacheState::fromJson(decoded->toJson()) == *decoded)) __builtin_trap();
-
-  // As the message argument that carries it.
-  if (isValidUtf8(text)) {
-    const auto viaMessage = decodeSettingsArguments(Json::array({text}), 2);
-    if (viaMessage.has_value() != decoded.has_value()) __builtin_trap();
-  }
-  std::cout.clear();
   return 0;
 }

@@ -2,6 +2,7 @@
 // whole store files of any content.
 
 #include "settings_store.h"
+#include "fuzz_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -20,8 +19,7 @@ QString scratch;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static std::ostringstream quiet;
-  std::cout.rdbuf(quiet.rdbuf());
+  silenceConsole();
   scratch = QDir::tempPath() + "/tappora-fuzz-store-" + QString::number(::getpid());
   QDir().mkpath(scratch);
   return 0;
