@@ -13,7 +13,7 @@ PACKAGES=(
   # fonts
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
   # desktop test and benchmark tools
-  xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer
+  xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer openbox
   pulseaudio pulseaudio-utils
 )
 

@@ -13,6 +13,8 @@
 #include "platform/pointer.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
+#include "platform/single_instance.h"
+#include "platform/system_tray.h"
 
 #include <QApplication>
 
@@ -73,12 +75,30 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
 int runMainWindow(QApplication& app) {
   // Every connection to the window host takes a descriptor: allow as many as the system lets us.
   raiseDescriptorLimit();
+  // One Tappora per user and display: a second start shows the first one's window and ends.
+  SingleInstance instance;
+  switch (instance.claim()) {
+    case SingleInstance::Claim::first:
+      break;
+    case SingleInstance::Claim::handedOver:
+      std::cout << "Tappora is already running; its settings window is shown." << std::endl;
+      return 0;
+    case SingleInstance::Claim::failed:
+      std::cout << "Tappora is already running on this display but does not answer." << std::endl;
+      return 1;
+  }
   HostMessenger host(QCoreApplication::applicationFilePath());
   if (!host.listen()) return 1;
+  instance.onShowRequested = [&host] {
+    fireAndForget(host.invokeMethod(settingsWindowId, "show"), "Showing the settings window failed");
+  };
   WindowController controller(settingsWindowId);
   Observable<CacheState> cacheState{CacheState()};
+  Observable<ATheme> themeSignal{ATheme::dark()};
   auto launchAtLogin = createLaunchAtLogin();
-  SettingsApp settings({host, controller, cacheState, *launchAtLogin, QCoreApplication::applicationFilePath(), {}});
+  auto tray = createSystemTray();
+  SettingsApp settings({host, controller, cacheState, *launchAtLogin, themeSignal, *tray,
+                        QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(), {}});
   fireAndForget(settings.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");
   return app.exec();

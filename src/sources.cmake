@@ -10,3 +10,11 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.h
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
 )
+
+# The settings window's colour sets and its tray listener.
+target_sources(tappora_settings_window PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/theme.h
+  ${CMAKE_CURRENT_LIST_DIR}/theme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tray_widget.h
+  ${CMAKE_CURRENT_LIST_DIR}/tray_widget.cpp
+)

@@ -1,6 +1,10 @@
 #include "app/settings_app.h"
 
 #include "core/build_info.h"
+#include "settings/exit_dialog.h"
+#include "settings/general.h"
+
+#include <QUuid>
 
 #include <iostream>
 
@@ -34,13 +38,32 @@ QCoro::Task<> SettingsApp::runSettingsApp() {
     std::cout << "Recording the launch-at-login state failed: " << e.what() << std::endl;
   }
 
-  window_ = std::make_unique<QWidget>();
+  // The colours come first, so the window is built in them.
+  deps_.themeSignal.set(ATheme::forDarkSetting(deps_.cacheState.value().setting_ui_theme), true);
+  access_ = std::make_unique<StoreAccess>(*store_);
+  window_ = std::make_unique<SettingsWindow>(SettingsWindowDeps{
+      deps_.themeSignal, deps_.assetDirectory + QStringLiteral("/assets/images/logo.png"), pages(),
+      [this] { sendExitApp(deps_.messenger); }, [this] { return deps_.tray.isAvailable(); }});
   window_->setWindowTitle(packageInfo_.appName);
-  window_->setMinimumSize(700, 600);
+  trayListener_ = std::make_unique<TrayListenerWidget>(deps_.tray, deps_.messenger);
   deps_.controller.attach(window_.get());
   deps_.controller.setFrame(QRectF(0, 0, 700, 670));
   deps_.controller.center();
   deps_.controller.show();
+  deps_.tray.setIcon(QUuid::createUuid().toString(QUuid::Id128).left(12),
+                     deps_.assetDirectory + QStringLiteral("/assets/images/tray_icon.ico"));
+}
+
+std::vector<SettingsPage::Entry> SettingsApp::pages() {
+  return {{"settings", QStringLiteral("General"),
+           [this] {
+             return new GeneralSection({*access_, deps_.cacheState, deps_.themeSignal, deps_.launchAtLogin,
+                                        [this] { sendExitApp(deps_.messenger); }, {}});
+           }},
+          {"keyboard", QStringLiteral("Keystroke"), {}},
+          {"mouse", QStringLiteral("Cursor"), {}},
+          {"music_note", QStringLiteral("Sounds"), {}},
+          {"info", QStringLiteral("About"), {}}};
 }
 
 QCoro::Task<> SettingsApp::flip(const char* key) {
@@ -51,7 +74,7 @@ QCoro::Task<> SettingsApp::flip(const char* key) {
 
 QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json, int) {
   if (method == "exit_app") {
-    if (removeTrayIcon) removeTrayIcon();
+    deps_.tray.remove();
     deps_.controller.close();
     deps_.messenger.exitApplication();
   } else if (method == "enable_keys_overlay") {

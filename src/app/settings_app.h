@@ -5,8 +5,14 @@
 #include "core/observable.h"
 #include "platform/launch_at_login.h"
 #include "platform/multi_window.h"
+#include "platform/system_tray.h"
 #include "platform/window_controller.h"
 #include "settings_store.h"
+#include "theme.h"
+
+#include "settings/settings_access.h"
+#include "settings/settings_window.h"
+#include "tray_widget.h"
 
 #include <QString>
 #include <QWidget>
@@ -28,8 +34,11 @@ class SettingsApp {
     WindowController& controller;
     Observable<CacheState>& cacheState;
     LaunchAtLogin& launchAtLogin;
+    Observable<ATheme>& themeSignal;
+    SystemTray& tray;
     QString executablePath;
-    QString dataDirectory;  // empty: the platform's application data directory
+    QString assetDirectory;  // the folder that holds assets/
+    QString dataDirectory;   // empty: the platform's application data directory
   };
   explicit SettingsApp(Deps deps);
   ~SettingsApp();
@@ -40,16 +49,17 @@ class SettingsApp {
   QCoro::Task<> _multiWindowHandler(std::string method, Json arguments, int fromWindowId);
 
   SettingsStore* store() const { return store_.get(); }
-  QWidget* window() const { return window_.get(); }
+  SettingsWindow* window() const { return window_.get(); }
   const PackageInfo& package() const { return packageInfo_; }
-  // Set once the tray icon exists; "exit_app" removes it before the window closes.
-  std::function<void()> removeTrayIcon;
 
  private:
   QCoro::Task<> flip(const char* key);
+  std::vector<SettingsPage::Entry> pages();
 
   Deps deps_;
   PackageInfo packageInfo_;
   std::unique_ptr<SettingsStore> store_;
-  std::unique_ptr<QWidget> window_;
+  std::unique_ptr<StoreAccess> access_;
+  std::unique_ptr<SettingsWindow> window_;
+  std::unique_ptr<TrayListenerWidget> trayListener_;
 };

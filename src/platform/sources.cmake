@@ -11,6 +11,9 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_guard.h
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.h
+  ${CMAKE_CURRENT_LIST_DIR}/system_tray.h
+  ${CMAKE_CURRENT_LIST_DIR}/single_instance.h
+  ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.h
   ${CMAKE_CURRENT_LIST_DIR}/window_controller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/url_opener.h

@@ -1,7 +1,9 @@
 #pragma once
-// Starts the built application for a live test: on a given X display, with its settings and
-// autostart entry kept in a private home, and without a sound card.
+// Starts the built application for a live test: on a given X display, with its settings,
+// autostart entry and runtime files kept in a private home, and without a sound card.
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,6 +17,10 @@ inline void startTappora(QProcess& app, const std::string& display, const QTempo
   env.insert("XDG_DATA_HOME", home.filePath("data"));
   env.insert("XDG_CONFIG_HOME", home.filePath("config"));
   env.insert("SDL_AUDIODRIVER", "dummy");
+  // Sockets and the one-instance lock in a runtime directory of the test's own.
+  QDir().mkpath(home.filePath("runtime"));
+  QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
   app.setProcessEnvironment(env);
   app.setProcessChannelMode(output);
   app.start(TAPPORA_TEST_EXE, {});

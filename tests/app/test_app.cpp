@@ -7,6 +7,7 @@
 #include "fake_launch_at_login.h"
 #include "fake_messenger.h"
 #include "fake_sound_handler.h"
+#include "fake_system_tray.h"
 #include "run_task.h"
 
 #include <QCoro/QCoroTask>
@@ -80,7 +81,10 @@ class TestApp : public QObject {
     Observable<CacheState> cacheState{CacheState()};
     FakeLaunchAtLogin login;
     login.enabled = true;
-    SettingsApp app({messenger, controller, cacheState, login, "/opt/tappora/tappora", dir.path()});
+    Observable<ATheme> themeSignal{ATheme::light()};
+    FakeSystemTray tray;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, "/opt/tappora/tappora",
+                     TAPPORA_TEST_APP_DIR, dir.path()});
     QVERIFY(!messenger.handler());
     QVERIFY(!runTask(app.runSettingsApp()).error);
     QVERIFY(messenger.handler());
@@ -91,6 +95,18 @@ class TestApp : public QObject {
     QTRY_COMPARE(messenger.count("receive_sync_settings"), 3);
     QCOMPARE(controller.window()->size(), QSize(700, 670));
     QCOMPARE(controller.window()->minimumSize(), QSize(700, 600));
+    // The window starts in the stored colours (absent: light), with its tray icon.
+    QVERIFY(!themeSignal.value().isDark());
+    QVERIFY(tray.shown);
+    QVERIFY(tray.iconPath.endsWith("/assets/images/tray_icon.ico"));
+    QVERIFY(QFile::exists(tray.iconPath));
+    QVERIFY(!tray.id.isEmpty());
+    // A tray press comes back as "show", which brings the hidden window back.
+    controller.window()->hide();
+    QVERIFY(tray.press());
+    QCOMPARE(messenger.count("show"), 1);
+    QVERIFY(!runTask(messenger.handler()("show", nullptr, 0)).error);
+    QVERIFY(controller.window()->isVisible());
 
     auto send = [&](const char* method) {
       QVERIFY(!runTask(messenger.handler()(method, nullptr, 2)).error);
@@ -117,10 +133,9 @@ class TestApp : public QObject {
     send("no_such_message");
     QCOMPARE(messenger.invocations.size(), std::size_t{3});
 
-    bool trayRemoved = false;
-    app.removeTrayIcon = [&] { trayRemoved = true; };
     send("exit_app");
-    QVERIFY(trayRemoved);
+    QCOMPARE(tray.removals, 1);
+    QVERIFY(!tray.shown);
     QCOMPARE(messenger.exitCount, 1);
   }
 

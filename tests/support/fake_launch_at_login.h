@@ -1,5 +1,5 @@
 #pragma once
-// Launch at login that only remembers what it was told.
+// Launch at login that remembers what it was told; enabling or disabling can be made to fail.
 
 #include <QString>
 
@@ -12,8 +12,19 @@ class FakeLaunchAtLogin final : public LaunchAtLogin {
     executable = path;
   }
   bool isEnabled() const override { return enabled; }
-  bool enable() override { return enabled = true; }
-  bool disable() override { return !(enabled = false); }
+  bool enable() override {
+    ++calls;
+    if (refuse) return false;
+    return enabled = true;
+  }
+  bool disable() override {
+    ++calls;
+    if (refuse) return false;
+    enabled = false;
+    return true;
+  }
   QString appName, executable;
   bool enabled = false;
+  bool refuse = false;  // the system refuses every change
+  int calls = 0;
 };

@@ -1,0 +1,163 @@
+#include "settings/settings_window.h"
+
+#include "settings/exit_dialog.h"
+#include "settings/widgets/control.h"
+#include "settings/widgets/modal_dialog.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace {
+
+// Moves or resizes the window: through the window manager when it can, else by following the
+// pointer (edges == 0 means move).
+class FrameGrip : public QWidget {
+ public:
+  FrameGrip(Qt::Edges edges, QWidget* window) : QWidget(window), edges_(edges) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (edges == Qt::Edges()) return;
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+      const bool main = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
+      setCursor(main ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    } else {
+      setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    }
+  }
+  Qt::Edges edges() const { return edges_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    QWindow* handle = window()->windowHandle();
+    const bool native = handle && (edges_ == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges_));
+    manual_ = !native;
+    pressGlobal_ = event->globalPosition().toPoint();
+    startGeometry_ = window()->geometry();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!manual_) return;
+    const QPoint d = event->globalPosition().toPoint() - pressGlobal_;
+    QRect g = startGeometry_;
+    if (edges_ == Qt::Edges()) {
+      g.moveTopLeft(g.topLeft() + d);
+    } else {
+      const QSize min = window()->minimumSize();
+      if (edges_ & Qt::LeftEdge) g.setLeft(std::min(g.left() + d.x(), g.right() - min.width() + 1));
+      if (edges_ & Qt::RightEdge) g.setRight(std::max(g.right() + d.x(), g.left() + min.width() - 1));
+      if (edges_ & Qt::TopEdge) g.setTop(std::min(g.top() + d.y(), g.bottom() - min.height() + 1));
+      if (edges_ & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + d.y(), g.top() + min.height() - 1));
+    }
+    window()->setGeometry(g);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { manual_ = false; }
+
+ private:
+  Qt::Edges edges_;
+  bool manual_ = false;
+  QPoint pressGlobal_;
+  QRect startGeometry_;
+};
+
+// The close icon, 18 pixels, in the secondary text colour.
+class CloseButton : public Control {
+ public:
+  explicit CloseButton(QWidget* parent) : Control(parent) {
+    setObjectName(QStringLiteral("closeButton"));
+    setAccessibleName(QStringLiteral("Close"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(18, 18);
+  }
+  std::function<void()> onPress;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ATheme& t = theme();
+    paintIcon(p, QRectF(rect()), "close", 18, isHovered() ? t.primaryTextColor : t.secondaryTextColor);
+    paintFocusRing(p, QRectF(rect()), 9);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onPress) onPress();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onPress)
+      return onPress();
+    Control::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(SettingsWindowDeps deps, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), deps_(std::move(deps)) {
+  setObjectName(QStringLiteral("SettingsWindow"));
+  setWindowTitle(QStringLiteral("Tappora"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setMinimumSize(700, 600);
+  setFont(windowFont(14));
+  provider_ = new AThemeProvider(this, deps_.themeSignal);
+
+  host_ = new SettingsPage(deps_.logoPath, std::move(deps_.pages), this);
+  connect(host_, &SettingsPage::exitRequested, this, &SettingsWindow::openExitDialog);
+
+  strip_ = new FrameGrip(Qt::Edges(), this);
+  strip_->setObjectName(QStringLiteral("dragStrip"));
+  for (Qt::Edges edges : {Qt::Edges(Qt::TopEdge), Qt::Edges(Qt::BottomEdge), Qt::Edges(Qt::LeftEdge),
+                          Qt::Edges(Qt::RightEdge), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+                          Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
+    handles_.push_back(new FrameGrip(edges, this));
+  auto* close = new CloseButton(this);
+  close->onPress = [this] { hideOrMinimise(); };
+  close_ = close;
+  resize(700, 670);
+}
+
+ModalDialog* SettingsWindow::openExitDialog() { return ::openExitDialog(this, deps_.exitApp); }
+
+void SettingsWindow::hideOrMinimise() {
+  if (!deps_.trayAvailable || deps_.trayAvailable())
+    hide();
+  else
+    showMinimized();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hideOrMinimise();
+}
+
+void SettingsWindow::resizeEvent(QResizeEvent*) { placeOverlays(); }
+
+void SettingsWindow::placeOverlays() {
+  const int w = width(), h = height(), e = handleWidth;
+  host_->setGeometry(rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth));
+  strip_->setGeometry(0, 0, w, dragStripHeight);
+  strip_->raise();
+  for (QWidget* widget : handles_) {
+    const Qt::Edges edges = static_cast<FrameGrip*>(widget)->edges();
+    const int x = edges & Qt::LeftEdge ? 0 : edges & Qt::RightEdge ? w - e : e;
+    const int y = edges & Qt::TopEdge ? 0 : edges & Qt::BottomEdge ? h - e : e;
+    const int hw = edges & (Qt::LeftEdge | Qt::RightEdge) ? e : w - 2 * e;
+    const int hh = edges & (Qt::TopEdge | Qt::BottomEdge) ? e : h - 2 * e;
+    widget->setGeometry(x, y, hw, hh);
+    widget->raise();
+  }
+  close_->move(w - 10 - close_->width(), 10);
+  close_->raise();
+}
+
+void SettingsWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const ATheme& t = provider_->theme();
+  const qreal half = borderWidth / 2.0;
+  p.setPen(QPen(t.borderColor, borderWidth));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), borderRadius - half, borderRadius - half);
+}

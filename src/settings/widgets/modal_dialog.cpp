@@ -1,0 +1,254 @@
+#include "settings/widgets/modal_dialog.h"
+
+#include "settings/widgets/setting_tile.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <algorithm>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr int cardRadius = 16;
+constexpr int cardPad = 24;
+constexpr int cardWidth = 380;
+constexpr qreal backdropSigma = 1.0;
+
+// The dialog's card: the surface colour, a thin border and a soft shadow (elevation 2).
+class DialogCard : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ATheme& t = AThemeProvider::of(this);
+    p.setPen(QPen(t.borderColor, 0.5));
+    p.setBrush(t.surfaceColor);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cardRadius, cardRadius);
+  }
+};
+}  // namespace
+
+DialogButton::DialogButton(QString label, bool outlined, QWidget* parent)
+    : Control(parent), label_(std::move(label)), outlined_(outlined) {
+  setAccessibleName(label_);
+  setCursor(Qt::PointingHandCursor);
+  setFont(windowFont(14, QFont::Medium));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize DialogButton::sizeHint() const {
+  const QFontMetricsF metrics(font());
+  return QSize(std::max(96, qCeil(metrics.horizontalAdvance(label_)) + 40), 40);
+}
+
+void DialogButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void DialogButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    return emit clicked();
+  Control::keyPressEvent(event);
+}
+
+void DialogButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const ATheme& t = theme();
+  const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+  p.setBrush(isHovered() ? t.tileColor : QColor(Qt::transparent));
+  p.setPen(outlined_ ? QPen(t.borderColor, 2) : QPen(Qt::transparent, 2));
+  p.drawRoundedRect(box, 8, 8);
+  p.setPen(t.primaryTextColor);
+  p.setFont(font());
+  p.drawText(rect(), Qt::AlignCenter, label_);
+  paintFocusRing(p, QRectF(rect()), 9);
+}
+
+ModalDialog::ModalDialog(QWidget* window) : QWidget(window->window()) {
+  setObjectName(QStringLiteral("modalDialog"));
+  setFocusPolicy(Qt::NoFocus);
+  hide();
+  card_ = new DialogCard(this);
+  card_->setObjectName(QStringLiteral("dialogCard"));
+  cardLayout_ = new QVBoxLayout(card_);
+  cardLayout_->setContentsMargins(cardPad, cardPad, cardPad, cardPad);
+  cardLayout_->setSpacing(12);
+  title_ = makeLabel({}, 20, QFont::DemiBold, false, card_);
+  title_->setAlignment(Qt::AlignCenter);
+  title_->setWordWrap(true);
+  cardLayout_->addWidget(title_);
+  text_ = makeLabel({}, 14, QFont::Normal, false, card_);
+  text_->setAlignment(Qt::AlignCenter);
+  text_->setWordWrap(true);
+  text_->hide();
+  cardLayout_->addWidget(text_);
+  cardLayout_->addSpacing(12);
+  buttonRow_ = new QHBoxLayout;
+  buttonRow_->setSpacing(12);
+  buttonRow_->addStretch(1);
+  buttonRow_->addStretch(1);
+  cardLayout_->addLayout(buttonRow_);
+  parentWidget()->installEventFilter(this);
+}
+
+void ModalDialog::setTitle(const QString& title) {
+  title_->setText(title);
+  setAccessibleName(title);
+}
+
+void ModalDialog::setText(const QString& text) {
+  text_->setText(text);
+  text_->setVisible(!text.isEmpty());
+  setAccessibleDescription(text);
+}
+
+void ModalDialog::setContent(QWidget* content) {
+  delete content_;
+  content_ = content;
+  cardLayout_->insertWidget(cardLayout_->indexOf(text_) + 1, content_);
+}
+
+DialogButton* ModalDialog::addButton(const QString& label, bool outlined) {
+  auto* button = new DialogButton(label, outlined, card_);
+  buttonRow_->insertWidget(buttonRow_->count() - 1, button);
+  buttons_.append(button);
+  return button;
+}
+
+void ModalDialog::open() {
+  focusBefore_ = QApplication::focusWidget();
+  takeBackdrop();
+  setGeometry(parentWidget()->rect());
+  placeCard();
+  raise();
+  show();
+  if (!buttons_.isEmpty()) buttons_.first()->setFocus(Qt::TabFocusReason);
+}
+
+void ModalDialog::close() {
+  if (closing_) return;
+  closing_ = true;
+  hide();
+  if (focusBefore_) focusBefore_->setFocus(Qt::OtherFocusReason);
+  emit closed();
+  deleteLater();
+}
+
+void ModalDialog::takeBackdrop() {
+  const bool wasVisible = isVisible();
+  if (wasVisible) hide();
+  QWidget* window = parentWidget();
+  QImage image = window->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (wasVisible) show();
+  backdrop_ = blur(image, backdropSigma);
+  // Dim the window's own pixels only, so transparent corners stay transparent.
+  QPainter p(&backdrop_);
+  p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+  p.fillRect(backdrop_.rect(), QColor(0, 0, 0, AThemeProvider::of(this).isDark() ? 110 : 80));
+}
+
+void ModalDialog::placeCard() {
+  const int w = std::min(cardWidth, std::max(200, width() - 48));
+  card_->setFixedWidth(w);
+  card_->adjustSize();
+  const QSize s(w, card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : card_->sizeHint().height());
+  card_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+}
+
+bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+    setGeometry(parentWidget()->rect());
+    takeBackdrop();
+    placeCard();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ModalDialog::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const qreal ratio = backdrop_.devicePixelRatio();
+  p.drawImage(QRectF(QPointF(0, 0), QSizeF(backdrop_.size()) / ratio), backdrop_);
+  // The card's shadow.
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const QRectF card = QRectF(card_->geometry());
+  for (int i = 1; i <= 6; ++i) {
+    p.setBrush(QColor(0, 0, 0, 10));
+    p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), cardRadius + i, cardRadius + i);
+  }
+}
+
+void ModalDialog::mousePressEvent(QMouseEvent* event) {
+  if (dismissOnBackdrop_ && !card_->geometry().contains(event->position().toPoint())) close();
+  event->accept();  // nothing reaches the window behind
+}
+
+void ModalDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return close();
+  event->accept();
+}
+
+bool ModalDialog::focusNextPrevChild(bool next) {
+  QList<QWidget*> chain;
+  for (QWidget* w : card_->findChildren<QWidget*>())
+    if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) chain.append(w);
+  if (chain.isEmpty()) return true;
+  // Keep the order of the focus chain the window would use.
+  std::sort(chain.begin(), chain.end(), [](QWidget* a, QWidget* b) {
+    const QPoint pa = a->mapTo(a->window(), QPoint()), pb = b->mapTo(b->window(), QPoint());
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  const qsizetype at = chain.indexOf(QApplication::focusWidget());
+  const qsizetype n = chain.size();
+  const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n;
+  chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+QImage ModalDialog::blur(const QImage& source, qreal sigma) {
+  QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (sigma <= 0 || image.isNull()) return image;
+  const int radius = static_cast<int>(std::ceil(3 * sigma));
+  std::vector<double> kernel(2 * radius + 1);
+  double sum = 0;
+  for (int i = -radius; i <= radius; ++i) sum += kernel[i + radius] = std::exp(-(i * i) / (2 * sigma * sigma));
+  for (double& k : kernel) k /= sum;
+  const int w = image.width(), h = image.height();
+  QImage pass(image.size(), image.format());
+  pass.setDevicePixelRatio(image.devicePixelRatio());
+  auto run = [&](const QImage& from, QImage& to, bool horizontal) {
+    for (int y = 0; y < h; ++y) {
+      auto* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+      for (int x = 0; x < w; ++x) {
+        double a = 0, r = 0, g = 0, b = 0;
+        for (int k = -radius; k <= radius; ++k) {
+          const int sx = horizontal ? std::clamp(x + k, 0, w - 1) : x;
+          const int sy = horizontal ? y : std::clamp(y + k, 0, h - 1);
+          const QRgb px = reinterpret_cast<const QRgb*>(from.constScanLine(sy))[sx];
+          const double f = kernel[k + radius];
+          a += f * qAlpha(px);
+          r += f * qRed(px);
+          g += f * qGreen(px);
+          b += f * qBlue(px);
+        }
+        out[x] = qRgba(qRound(r), qRound(g), qRound(b), qRound(a));
+      }
+    }
+  };
+  run(image, pass, true);
+  run(pass, image, false);
+  return image;
+}

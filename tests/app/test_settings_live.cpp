@@ -1,0 +1,318 @@
+// The settings window of the whole application on a private X server with a window manager
+// (openbox), a compositor and a system tray (trayer), used the way a person would: it opens
+// centred with rounded transparent corners, shows the General page in both themes (saved as
+// test artefacts), hides the keystroke band at once when "Keystroke" goes off, moves by its drag
+// strip, hides on close and comes back from the tray, stays single, and ends all three processes
+// on "Exit".
+
+#include "live_app.h"
+#include "private_x_server.h"
+#include "screenshot.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+int changedPixels(const QImage& a, const QImage& b, const QRect& region) {
+  int n = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 24) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The centre of the topmost horizontal run of at least `length` pixels of `color` in `region`.
+QPoint findRun(const QImage& image, const QRect& region, QRgb color, int length, int tolerance = 24) {
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    int run = 0;
+    for (int x = region.left(); x <= region.right(); ++x) {
+      run = near(image.pixel(x, y), color, tolerance) ? run + 1 : 0;
+      if (run >= length) return {x - length / 2, y};
+    }
+  }
+  return {-1, -1};
+}
+
+// The processes started from `exe` (a path) with `runtimeDir` as their runtime directory: those
+// of this test, not of other tests that run the same executable meanwhile.
+QList<qint64> processesOf(const QString& exe, const QString& runtimeDir) {
+  QList<qint64> found;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile cmdline("/proc/" + entry + "/cmdline");
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
+    const QByteArray first = cmdline.readAll().split('\0').value(0);
+    if (QString::fromLocal8Bit(first) != exe) continue;
+    QFile environ("/proc/" + entry + "/environ");
+    if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains("XDG_RUNTIME_DIR=" + runtimeDir.toLocal8Bit()))
+      found << pid;
+  }
+  return found;
+}
+
+}  // namespace
+
+class TestSettingsLive : public QObject {
+  Q_OBJECT
+  PrivateXServer server_;
+  QProcess windowManager_, compositor_, tray_;
+  QTemporaryDir home_;
+  QProcess app_;
+  Display* x_ = nullptr;
+  QRect window_;  // where the settings window is on screen
+
+  QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(server_.display()));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+  }
+  void startHelper(QProcess& p, const QString& program, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(server_.display()));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    QVERIFY2(p.waitForStarted(), qPrintable(program));
+  }
+  // The settings window's id, when it is mapped.
+  QString windowId() { return run("xdotool", {"search", "--onlyvisible", "--name", "^Tappora$"}).trimmed().section('\n', 0, 0); }
+  QRect windowGeometry() {
+    const QString id = windowId();
+    if (id.isEmpty()) return {};
+    const QString out = run("xdotool", {"getwindowgeometry", "--shell", id});
+    auto value = [&](const char* key) {
+      return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(out).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+  }
+  void pointer(int x, int y) {
+    XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+    XFlush(x_);
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(x_, 1, down ? True : False, CurrentTime);
+    XFlush(x_);
+  }
+  void clickAt(QPoint p) {
+    pointer(p.x(), p.y());
+    QTest::qWait(80);
+    button(true);
+    QTest::qWait(60);
+    button(false);
+    QTest::qWait(250);
+  }
+  void key(KeySym k, bool down) {
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, k), down ? True : False, CurrentTime);
+    XFlush(x_);
+  }
+  void tap(KeySym k) {
+    key(k, true);
+    QTest::qWait(40);
+    key(k, false);
+    QTest::qWait(120);
+  }
+  QList<qint64> processes() { return processesOf(TAPPORA_TEST_EXE, home_.filePath("runtime")); }
+  QImage windowShot() { return screenshot(server_.display()).copy(window_); }
+  void saveArtefact(const QImage& image, const QString& name) {
+    const QString dir = QString(TAPPORA_TEST_APP_DIR) + "/test-artefacts";
+    QDir().mkpath(dir);
+    QVERIFY(image.save(dir + "/" + name));
+    qInfo("saved %s/%s", qPrintable(dir), qPrintable(name));
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(server_.start());
+    x_ = XOpenDisplay(server_.display().c_str());
+    QVERIFY(x_);
+    startHelper(windowManager_, "openbox", {"--sm-disable"});
+    startHelper(compositor_, "xcompmgr", {});
+    startHelper(tray_, "trayer",
+                {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200", "--height", "32"});
+    QTest::qWait(1500);
+  }
+  void cleanupTestCase() {
+    if (app_.state() != QProcess::NotRunning) {
+      app_.kill();
+      app_.waitForFinished(3000);
+    }
+    for (QProcess* p : {&tray_, &compositor_, &windowManager_}) {
+      p->terminate();
+      p->waitForFinished(2000);
+    }
+    if (x_) XCloseDisplay(x_);
+  }
+
+  void opensCentredWithRoundedTransparentCorners() {
+    const QImage desktop = screenshot(server_.display());
+    QVERIFY(!desktop.isNull());
+    startTappora(app_, server_.display(), home_);
+    QVERIFY(app_.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!windowGeometry().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(processes().size() == 3, 20000);
+    QTest::qWait(1000);
+    window_ = windowGeometry();
+    QCOMPARE(window_.size(), QSize(700, 670));
+    QVERIFY2(std::abs(window_.center().x() - 960) <= 2 && std::abs(window_.center().y() - 540) <= 2,
+             qPrintable(QString("at %1,%2").arg(window_.x()).arg(window_.y())));
+    const QImage shot = screenshot(server_.display());
+    // Outside the rounded border the desktop shows through; on the border it does not.
+    for (QPoint corner : {window_.topLeft() + QPoint(1, 1), window_.topRight() + QPoint(-1, 1),
+                          window_.bottomLeft() + QPoint(1, -1), window_.bottomRight() + QPoint(-1, -1)})
+      QCOMPARE(shot.pixel(corner), desktop.pixel(corner));
+    QVERIFY(near(shot.pixel(window_.left(), window_.center().y()), QColor(0xE3, 0xE3, 0xE3).rgb(), 4));
+  }
+
+  void generalPageInBothThemes() {
+    QVERIFY(!window_.isEmpty());
+    pointer(300, 950);  // the cursor highlight follows the pointer: keep it out of the pictures
+    QTest::qWait(300);
+    const QImage light = windowShot();
+    saveArtefact(light, "general-light.png");
+    // The Theme switch is the only black pill of the light page (right-hand column).
+    const QRect controls(window_.width() - 140, 60, 120, window_.height() - 80);
+    const QPoint themeSwitch = findRun(light, controls, qRgb(0, 0, 0), 30, 8);
+    QVERIFY2(themeSwitch.x() >= 0, "no theme switch on the light page");
+    clickAt(window_.topLeft() + themeSwitch);
+    pointer(300, 950);
+    QTest::qWait(700);  // the cross-fade takes 200 ms
+    const QImage dark = windowShot();
+    saveArtefact(dark, "general-dark.png");
+    // Sidebar, content area and card all changed colour.
+    QVERIFY(near(dark.pixel(10, 335), QColor(0x1D, 0x1D, 0x1D).rgb(), 3));
+    QVERIFY(near(dark.pixel(205, 335), QColor(0x23, 0x23, 0x24).rgb(), 3));
+    QVERIFY(near(light.pixel(10, 335), QColor(0xFF, 0xFF, 0xFF).rgb(), 3));
+    // Back to light for the rest: the switch is now a white pill.
+    const QPoint back = findRun(dark, controls, qRgb(255, 255, 255), 30, 8);
+    QVERIFY(back.x() >= 0);
+    clickAt(window_.topLeft() + back);
+    QTest::qWait(700);
+    QVERIFY(near(windowShot().pixel(10, 335), QColor(0xFF, 0xFF, 0xFF).rgb(), 3));
+  }
+
+  void keystrokeOffHidesTheBandAtOnce() {
+    const QRect band(1400, 0, 520, 140);
+    pointer(300, 900);
+    const QImage before = screenshot(server_.display());
+    QImage held;
+    // The overlay's hook may still be starting: hold a key until the band shows.
+    for (int attempt = 0; attempt < 15; ++attempt) {
+      key(XK_Shift_L, true);
+      QTest::qWait(400);
+      held = screenshot(server_.display());
+      if (changedPixels(before, held, band) > 2000) break;
+      key(XK_Shift_L, false);
+      QTest::qWait(700);
+    }
+    QVERIFY2(changedPixels(before, held, band) > 2000, "no keycap while Shift is held");
+    // "Keystroke" is the topmost accent switch of the page.
+    const QImage page = windowShot();
+    const QPoint keystroke = findRun(page, QRect(window_.width() - 140, 40, 120, 200), qRgb(0x0D, 0x5E, 0xF4), 16, 10);
+    QVERIFY2(keystroke.x() >= 0, "no Keystroke switch");
+    clickAt(window_.topLeft() + keystroke);
+    QTest::qWait(300);
+    const QImage off = screenshot(server_.display());
+    saveArtefact(off.copy(band), "band-after-keystroke-off.png");
+    QVERIFY2(changedPixels(before, off, band) < 50, "the band still shows with Keystroke off");
+    key(XK_Shift_L, false);
+    clickAt(window_.topLeft() + keystroke);  // on again
+    QTest::qWait(300);
+  }
+
+  void dragStripMovesTheWindow() {
+    const QPoint grab = window_.topLeft() + QPoint(420, 14);
+    pointer(grab.x(), grab.y());
+    QTest::qWait(100);
+    button(true);
+    QTest::qWait(150);
+    for (int step = 1; step <= 10; ++step) {
+      pointer(grab.x() - 12 * step, grab.y() + 8 * step);
+      QTest::qWait(40);
+    }
+    button(false);
+    QTRY_COMPARE_WITH_TIMEOUT(windowGeometry().topLeft(), window_.topLeft() + QPoint(-120, 80), 5000);
+    window_ = windowGeometry();
+    QCOMPARE(window_.size(), QSize(700, 670));
+  }
+
+  void closeHidesAndTheTrayBringsItBack() {
+    const int before = processes().size();
+    clickAt(window_.topLeft() + QPoint(700 - 10 - 9, 10 + 9));
+    QTRY_VERIFY_WITH_TIMEOUT(windowId().isEmpty(), 5000);
+    QTest::qWait(500);
+    QCOMPARE(processes().size(), before);  // the overlays keep running
+    QVERIFY(app_.state() == QProcess::Running);
+    // The tray icon: our blue keycap in the panel at the top right.
+    const QImage shot = screenshot(server_.display());
+    const QPoint icon = findRun(shot, QRect(1700, 0, 220, 32), qRgb(0x07, 0x3A, 0xA6), 2, 40);
+    QVERIFY2(icon.x() >= 0, "no tray icon in the panel");
+    clickAt(icon + QPoint(0, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(!windowId().isEmpty(), 5000);
+    QCOMPARE(windowGeometry(), window_);
+  }
+
+  void secondLaunchShowsTheFirst() {
+    clickAt(window_.topLeft() + QPoint(700 - 10 - 9, 10 + 9));  // hidden again
+    QTRY_VERIFY_WITH_TIMEOUT(windowId().isEmpty(), 5000);
+    QProcess second;
+    startTappora(second, server_.display(), home_, QProcess::MergedChannels);
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(second.readAll().contains("already running"));
+    QTRY_VERIFY_WITH_TIMEOUT(!windowId().isEmpty(), 5000);
+    QTest::qWait(500);
+    QCOMPARE(processes().size(), 3);
+  }
+
+  void exitEndsAllThree() {
+    window_ = windowGeometry();
+    // "Exit" sits at the bottom of the sidebar; its dialog focuses "Cancel", Tab moves to "Exit".
+    clickAt(window_.topLeft() + QPoint(100, 670 - 2 - 16 - 20));
+    pointer(300, 950);
+    QTest::qWait(400);
+    const QImage dialog = windowShot();
+    saveArtefact(dialog, "exit-dialog.png");
+    tap(XK_Tab);
+    tap(XK_space);
+    QTRY_VERIFY_WITH_TIMEOUT(app_.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(app_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app_.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(processes().size(), 0, 5000);
+  }
+
+  void staleLockDoesNotBlockANewStart() {
+    startTappora(app_, server_.display(), home_);
+    QTRY_VERIFY_WITH_TIMEOUT(processes().size() == 3, 20000);
+    for (qint64 pid : processes()) ::kill(pid_t(pid), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(app_.state() == QProcess::NotRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(processes().size(), 0, 5000);
+    startTappora(app_, server_.display(), home_);
+    QTRY_VERIFY_WITH_TIMEOUT(!windowId().isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(processes().size(), 3, 20000);
+    app_.terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(app_.state() == QProcess::NotRunning, 5000);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsLive)
+#include "test_settings_live.moc"

@@ -1,0 +1,451 @@
+// The settings window's own controls, each alone: what the user can do to it, what it reports,
+// and what it looks like in both colour sets.
+
+#include "settings/widgets/accent_check_box.h"
+#include "settings/widgets/compact_slider.h"
+#include "settings/widgets/key_chips.h"
+#include "settings/widgets/modal_dialog.h"
+#include "settings/widgets/setting_tile.h"
+#include "settings/widgets/sidebar_item.h"
+#include "settings/widgets/toggle_switch.h"
+#include "themed_host.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+bool near(QColor a, QColor b, int tolerance = 6) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor at(const QImage& image, qreal x, qreal y) { return image.pixelColor(qRound(x), qRound(y)); }
+
+const ATheme& themeNamed(const QString& name) { return name == "dark" ? ATheme::dark() : ATheme::light(); }
+
+// A control that must not receive clicks while a dialog covers the window.
+class ClickCounter : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int clicks = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+}  // namespace
+
+class TestWidgets : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // --- switch -----------------------------------------------------------------------------------
+
+  void switchReportsOnlyTheUsersChanges_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("space") << "space";
+    QTest::newRow("enter") << "enter";
+  }
+  void switchReportsOnlyTheUsersChanges() {
+    QFETCH(QString, how);
+    ThemedHost host;
+    auto* toggle = host.place(new ToggleSwitch);
+    QSignalSpy toggled(toggle, &ToggleSwitch::toggled);
+    toggle->setChecked(true);  // showing a stored value is silent
+    QCOMPARE(toggled.count(), 0);
+    toggle->setFocus();
+    auto act = [&] {
+      if (how == "click") QTest::mouseClick(toggle, Qt::LeftButton);
+      if (how == "space") QTest::keyClick(toggle, Qt::Key_Space);
+      if (how == "enter") QTest::keyClick(toggle, Qt::Key_Return);
+    };
+    act();
+    QCOMPARE(toggle->isChecked(), false);
+    act();
+    QCOMPARE(toggle->isChecked(), true);
+    QCOMPARE(toggled.count(), 2);
+    QCOMPARE(toggled.at(0).at(0).toBool(), false);
+    QCOMPARE(toggled.at(1).at(0).toBool(), true);
+  }
+
+  void switchThumbSlidesToItsSide() {
+    ThemedHost host;
+    auto* toggle = host.place(new ToggleSwitch);
+    QCOMPARE(toggle->thumbPosition(), 0.0);
+    toggle->setChecked(true);
+    QVERIFY(toggle->thumbPosition() < 1.0);  // it slides rather than jumps
+    QTRY_COMPARE(toggle->thumbPosition(), 1.0);
+    // Off-screen switches take their place at once.
+    ToggleSwitch hidden;
+    hidden.setChecked(true);
+    QCOMPARE(hidden.thumbPosition(), 1.0);
+  }
+
+  void switchPaintsTrackAndThumb_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("themeSwitch");  // the Theme tile's black track with a white active colour
+    QTest::addColumn<QColor>("track");
+    QTest::addColumn<QColor>("thumb");
+    QTest::newRow("on, light") << "light" << true << false << accentColor << QColor(Qt::white);
+    QTest::newRow("on, dark") << "dark" << true << false << accentColor << QColor(Qt::white);
+    QTest::newRow("theme switch off") << "light" << false << true << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("theme switch on") << "dark" << true << true << QColor(Qt::white) << QColor(Qt::black);
+  }
+  void switchPaintsTrackAndThumb() {
+    QFETCH(QString, theme);
+    QFETCH(bool, checked);
+    QFETCH(bool, themeSwitch);
+    QFETCH(QColor, track);
+    QFETCH(QColor, thumb);
+    ThemedHost host(themeNamed(theme));
+    auto* toggle = new ToggleSwitch;
+    toggle->setChecked(checked);
+    host.place(toggle);
+    if (themeSwitch) toggle->setColors(ToggleSwitch::Colors{Qt::white, Qt::black, Qt::black, Qt::white});
+    const QImage image = host.render(toggle);
+    const qreal cy = toggle->height() / 2.0;
+    // The thumb sits at the end of its state; the track shows at the other end.
+    const qreal thumbX = checked ? toggle->width() - 12 : 12;
+    const qreal trackX = checked ? 8 : toggle->width() - 8;
+    QVERIFY2(near(at(image, thumbX, cy), thumb), qPrintable(at(image, thumbX, cy).name()));
+    QVERIFY2(near(at(image, trackX, cy), track), qPrintable(at(image, trackX, cy).name()));
+  }
+
+  void switchOffIsVisibleOnItsTile_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+  }
+  void switchOffIsVisibleOnItsTile() {
+    QFETCH(QString, theme);
+    ThemedHost host(themeNamed(theme));
+    auto* toggle = host.place(new ToggleSwitch);
+    const QImage image = host.render(toggle);
+    const QColor track = at(image, toggle->width() - 8, toggle->height() / 2.0);
+    const QColor tile = themeNamed(theme).tileColor;
+    // The off track stands apart from the tile behind it, and the white thumb from the track.
+    QVERIFY2(std::abs(qGray(track.rgb()) - qGray(tile.rgb())) >= 40, qPrintable(track.name()));
+    QVERIFY(std::abs(qGray(track.rgb()) - 255) >= 40);
+  }
+
+  // --- slider -----------------------------------------------------------------------------------
+
+  void sliderFollowsPressDragAndKeys() {
+    ThemedHost host;
+    auto* slider = host.place(new CompactSlider, {10, 10}, {220, 22});
+    slider->setRange(0, 10);
+    slider->setSingleStep(0.5);
+    slider->setValue(5);
+    QSignalSpy changed(slider, &CompactSlider::valueChanged);
+    QVERIFY(changed.isEmpty());  // setValue is silent
+
+    const int y = slider->height() / 2;
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(qRound(slider->positionOf(2)), y));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(std::abs(changed.last().at(0).toDouble() - 2) < 0.06);
+    // Every step of a drag is reported, not only the end.
+    for (double v : {3.0, 4.0, 6.0}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(slider->positionOf(v), y), slider->mapToGlobal(QPointF(0, y)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(slider, &move);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(qRound(slider->positionOf(6)), y));
+    QCOMPARE(changed.count(), 4);
+    QVERIFY(std::abs(slider->value() - 6) < 0.06);
+
+    slider->setValue(9.8);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Left);
+    QCOMPARE(slider->value(), 9.3);
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_Right);  // held inside the range
+    QCOMPARE(slider->value(), 10.0);
+    QTest::keyClick(slider, Qt::Key_Home);
+    QCOMPARE(slider->value(), 0.0);
+    QTest::keyClick(slider, Qt::Key_Down);  // nothing below the minimum: no report
+    QCOMPARE(changed.last().at(0).toDouble(), 0.0);
+    QCOMPARE(changed.count(), 8);
+  }
+
+  void sliderHoldsValuesInsideItsRange() {
+    CompactSlider slider;
+    slider.setRange(0, 10);
+    slider.setValue(14);
+    QCOMPARE(slider.value(), 10.0);
+    slider.setValue(-1);
+    QCOMPARE(slider.value(), 0.0);
+    slider.setValue(7);
+    slider.setRange(0, 5);
+    QCOMPARE(slider.value(), 5.0);
+  }
+
+  void sliderPaintsActiveAndInactiveParts_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+  }
+  void sliderPaintsActiveAndInactiveParts() {
+    QFETCH(QString, theme);
+    ThemedHost host(themeNamed(theme));
+    auto* slider = host.place(new CompactSlider, {10, 10}, {220, 22});
+    slider->setRange(0, 10);
+    slider->setValue(5);
+    const QImage image = host.render(slider);
+    const qreal cy = slider->height() / 2.0;
+    const qreal thumb = slider->positionOf(5);
+    QVERIFY(near(at(image, thumb - 40, cy), accentColor));
+    QVERIFY(near(at(image, thumb + 40, cy), themeNamed(theme).borderColor));
+    QVERIFY(near(at(image, thumb, cy), Qt::white));
+    // The track is 6 pixels high: nothing of it shows 5 pixels above the centre line, away from the thumb.
+    QVERIFY(near(at(image, thumb + 40, cy - 5), themeNamed(theme).tileColor));
+  }
+
+  // --- check box --------------------------------------------------------------------------------
+
+  void checkBoxTogglesAndPaintsInTheAccent() {
+    ThemedHost host(ATheme::dark());
+    auto* box = host.place(new AccentCheckBox);
+    QSignalSpy toggled(box, &AccentCheckBox::toggled);
+    box->setChecked(true);
+    QCOMPARE(toggled.count(), 0);
+    QImage image = host.render(box);
+    QVERIFY(near(at(image, 6, 6), accentColor));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(toggled.last().at(0).toBool(), false);
+    image = host.render(box);
+    QVERIFY(near(at(image, 11, 11), ATheme::dark().tileColor));  // an empty box
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(box->isChecked(), true);
+    QCOMPARE(toggled.count(), 2);
+  }
+
+  // --- key chips --------------------------------------------------------------------------------
+
+  void keyChipsShowEveryKeyInOrder_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+  }
+  void keyChipsShowEveryKeyInOrder() {
+    QFETCH(QString, theme);
+    ThemedHost host(themeNamed(theme));
+    auto* chips = host.place(new KeyChips({"Ctrl", "Alt", "SHIFT", "K"}));
+    QCOMPARE(chips->text(), QString("Ctrl + Alt + SHIFT + K"));
+    QCOMPARE(chips->accessibleName(), QString("Ctrl + Alt + SHIFT + K"));
+    const QList<QRectF> rects = chips->chipRects();
+    QCOMPARE(rects.size(), 4);
+    for (qsizetype i = 1; i < rects.size(); ++i) QVERIFY(rects[i].left() > rects[i - 1].right() + 8);  // room for " + "
+    QVERIFY(rects.last().right() <= chips->width());
+    QVERIFY(rects[2].width() > rects[3].width());  // "SHIFT" is wider than "K"
+    const QImage image = host.render(chips);
+    QVERIFY(near(at(image, rects[0].left() + 3, rects[0].center().y()), themeNamed(theme).borderColor));
+  }
+
+  // --- tile ---------------------------------------------------------------------------------------
+
+  void tileNamesItsControlAfterItsTitle() {
+    ThemedHost host;
+    auto* tile = new SettingTile("keyboard", "Keystroke", "Highlight the keystrokes");
+    auto* toggle = new ToggleSwitch;
+    tile->setTrailing(toggle);
+    auto* row = new TileRow("Enable shortcut");
+    auto* box = new AccentCheckBox;
+    row->setLeading(box);
+    row->addTrailing(new KeyChips({"Ctrl", "Alt", "SHIFT", "K"}));
+    tile->addRow(row);
+    host.place(tile, {0, 0}, {380, tile->sizeHint().height()});
+    QCOMPARE(toggle->accessibleName(), QString("Keystroke"));
+    QCOMPARE(toggle->accessibleDescription(), QString("Highlight the keystrokes"));
+    QCOMPARE(box->accessibleName(), QString("Enable shortcut"));
+    QCOMPARE(tile->focusPolicy(), Qt::NoFocus);  // a plain tile is not a stop of its own
+    // The second row sits below the first, inside the tile.
+    QVERIFY(row->geometry().top() > toggle->geometry().bottom());
+    QVERIFY(tile->rect().contains(row->geometry()));
+    // The switch sits at the right edge, the row's check box lines up with the title.
+    QVERIFY(toggle->geometry().right() >= tile->width() - 20);
+    const auto labels = tile->findChildren<QLabel*>();
+    const auto title = std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Keystroke"; });
+    QVERIFY(title != labels.end());
+    QVERIFY(std::abs(box->mapTo(tile, QPoint()).x() + 3 - (*title)->mapTo(tile, QPoint()).x()) <= 4);
+  }
+
+  void actionTileIsAButton() {
+    ThemedHost host;
+    auto* tile = new SettingTile("restart_alt", "Restore Defaults", "Restore the settings to their default values.");
+    tile->setAction(true);
+    host.place(tile, {0, 0}, {380, tile->sizeHint().height()});
+    QSignalSpy clicked(tile, &SettingTile::clicked);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(100, tile->height() / 2));
+    tile->setFocus();
+    QTest::keyClick(tile, Qt::Key_Space);
+    QTest::keyClick(tile, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 3);
+    QCOMPARE(tile->accessibleName(), QString("Restore Defaults"));
+    QVERIFY(tile->focusPolicy() & Qt::TabFocus);
+  }
+
+  void tilePaintsItsCard_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+  }
+  void tilePaintsItsCard() {
+    QFETCH(QString, theme);
+    const ATheme& t = themeNamed(theme);
+    ThemedHost host(t);
+    auto* tile = host.place(new SettingTile("mouse", "Cursor", "Highlight the cursor"), {0, 0}, {300, 70});
+    QImage image(tile->size(), QImage::Format_ARGB32);
+    image.fill(t.surfaceColor);  // tiles sit on the page card
+    tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY(near(at(image, 150, 35), t.tileColor, 2));
+    QVERIFY(near(at(image, 0, 0), t.surfaceColor, 2));  // rounded corners show the card
+    // The title is drawn in the primary text colour: some pixel of its row is close to it.
+    bool titleInk = false;
+    for (int x = 40; x < 140 && !titleInk; ++x)
+      for (int y = 10; y < 35 && !titleInk; ++y) titleInk = near(image.pixelColor(x, y), t.primaryTextColor, 40);
+    QVERIFY(titleInk);
+  }
+
+  // --- sidebar entry ----------------------------------------------------------------------------
+
+  void sidebarItemStates_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("selected") << "light" << true << false << accentColor;
+    QTest::newRow("selected and hovered") << "dark" << true << true << accentColor;
+    QTest::newRow("hovered, light") << "light" << false << true << ATheme::light().tileColor;
+    QTest::newRow("hovered, dark") << "dark" << false << true << ATheme::dark().tileColor;
+    QTest::newRow("plain") << "dark" << false << false << ATheme::dark().surfaceColor;
+  }
+  void sidebarItemStates() {
+    QFETCH(QString, theme);
+    QFETCH(bool, selected);
+    QFETCH(bool, hovered);
+    QFETCH(QColor, background);
+    ThemedHost host(themeNamed(theme));
+    auto* item = host.place(new SidebarItem("keyboard", "Keystroke"), {10, 10}, {176, 40});
+    item->setSelected(selected);
+    if (hovered) {
+      QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
+      QApplication::sendEvent(item, &enter);
+    }
+    QCOMPARE(item->isHovered(), hovered);
+    QImage image(item->size(), QImage::Format_ARGB32);
+    image.fill(themeNamed(theme).surfaceColor);  // the sidebar behind the entry
+    item->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QVERIFY2(near(at(image, item->width() - 6, 20), background, 2), qPrintable(at(image, item->width() - 6, 20).name()));
+    QCOMPARE(item->cursor().shape(), Qt::PointingHandCursor);
+  }
+
+  void sidebarItemActivates() {
+    ThemedHost host;
+    auto* item = host.place(new SidebarItem("logout", "Exit"), {10, 10}, {176, 40});
+    QSignalSpy activated(item, &SidebarItem::activated);
+    QTest::mouseClick(item, Qt::LeftButton);
+    item->setFocus();
+    QTest::keyClick(item, Qt::Key_Space);
+    QCOMPARE(activated.count(), 2);
+    QVERIFY(!item->isSelected());  // selecting is the page host's call
+  }
+
+  // --- dialog -----------------------------------------------------------------------------------
+
+  void dialogIsModalAndClosesOnEscape() {
+    ThemedHost host(ATheme::light(), {700, 500});
+    auto* behind = host.place(new ClickCounter, {0, 0}, {700, 500});
+    auto* dialog = new ModalDialog(host.root.get());
+    dialog->setTitle("Exit Tappora");
+    dialog->setText("Are you sure you want to exit the app?");
+    auto* cancel = dialog->addButton("Cancel", false);
+    auto* exit = dialog->addButton("Exit", true);
+    QSignalSpy closed(dialog, &ModalDialog::closed);
+    QPointer<ModalDialog> alive(dialog);
+    dialog->open();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->geometry(), host.root->rect());
+    QCOMPARE(QApplication::focusWidget(), cancel);
+    // The card is centred and the buttons sit side by side in the order added.
+    QVERIFY(std::abs(dialog->card()->geometry().center().x() - 350) <= 1);
+    QVERIFY(cancel->geometry().right() < exit->geometry().left());
+    // Clicks outside the card do not reach the window.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(behind->clicks, 0);
+    QVERIFY(dialog->isVisible());
+    // Tab stays inside the dialog, both ways round.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), exit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), exit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!alive);  // gone once closed
+  }
+
+  void dialogButtonsAndBackdropDismissal() {
+    ThemedHost host(ATheme::dark(), {700, 500});
+    host.root->show();
+    auto* dialog = new ModalDialog(host.root.get());
+    dialog->setTitle("Restore Defaults");
+    auto* yes = dialog->addButton("Yes", true);
+    QSignalSpy pressed(yes, &DialogButton::clicked);
+    QSignalSpy closed(dialog, &ModalDialog::closed);
+    dialog->open();
+    QTest::mouseClick(yes, Qt::LeftButton);
+    QTest::keyClick(yes, Qt::Key_Return);
+    QCOMPARE(pressed.count(), 2);
+    QCOMPARE(closed.count(), 0);  // a button does only what its owner connects
+    QVERIFY(yes->isOutlined());
+    dialog->setDismissOnBackdropClick(true);
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->card()->geometry().center());  // on the card: stays
+    QCOMPARE(closed.count(), 0);
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(closed.count(), 1);
+  }
+
+  void dialogBackdropIsABlurredImageOfTheWindow() {
+    ThemedHost host(ATheme::light(), {200, 120});
+    // A sharp edge: black on the left half, white on the right.
+    auto* left = host.place(new QWidget, {0, 0}, {100, 120});
+    left->setAutoFillBackground(true);
+    QPalette black;
+    black.setColor(QPalette::Window, Qt::black);
+    left->setPalette(black);
+    auto* dialog = new ModalDialog(host.root.get());
+    dialog->setTitle("x");
+    dialog->open();
+    const QImage& backdrop = dialog->backdrop();
+    QCOMPARE(backdrop.size(), host.root->size() * backdrop.devicePixelRatio());
+    // Right at the edge the blur mixes both sides; three pixels away each side keeps its own.
+    const int y = 5;
+    const int edgeLeft = qGray(backdrop.pixel(99, y)), edgeRight = qGray(backdrop.pixel(100, y));
+    QVERIFY2(edgeLeft > 10 && edgeRight < 200, qPrintable(QString("%1 %2").arg(edgeLeft).arg(edgeRight)));
+    QVERIFY(qGray(backdrop.pixel(90, y)) < 5);
+    QVERIFY(qGray(backdrop.pixel(110, y)) > qGray(backdrop.pixel(100, y)));
+    dialog->close();
+  }
+
+  void blurKeepsTransparentCornersTransparent() {
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 10; y < 40; ++y)
+      for (int x = 10; x < 40; ++x) image.setPixel(x, y, qRgba(255, 255, 255, 255));
+    const QImage out = ModalDialog::blur(image, 1.0);
+    QCOMPARE(qAlpha(out.pixel(2, 2)), 0);
+    QCOMPARE(qAlpha(out.pixel(30, 30)), 255);
+    QVERIFY(qAlpha(out.pixel(9, 20)) > 0 && qAlpha(out.pixel(9, 20)) < 255);
+  }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "test_widgets.moc"

@@ -1,0 +1,36 @@
+#pragma once
+// A settings store in memory for page tests: it keeps values by key, refreshes cacheState after
+// every write the way the real store does, and records every operation in order. Writes can be
+// made to fail.
+
+#include "cache.h"
+#include "core/observable.h"
+#include "settings/settings_access.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class FakeSettingsStore final : public SettingsAccess {
+ public:
+  explicit FakeSettingsStore(Observable<CacheState>& cacheState) : cacheState_(cacheState) {}
+
+  std::optional<Json> get(const std::string& key) const override;
+  QCoro::Task<> put(std::string key, Json value) override;
+  QCoro::Task<> remove(std::string key) override;
+  void update() override;
+
+  // Every operation, in order: "put key value-as-json", "remove key", "update" (a caller's own
+  // re-read; the refresh that follows each write is not listed).
+  std::vector<std::string> log;
+  std::map<std::string, Json> values;
+  // Keys whose writes and removals fail.
+  std::set<std::string> failingKeys;
+  // The values written under `key`, in order.
+  std::vector<Json> writesOf(const std::string& key) const;
+
+ private:
+  void refresh();
+  Observable<CacheState>& cacheState_;
+};
