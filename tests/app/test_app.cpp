@@ -180,7 +180,10 @@ class TestApp : public QObject {
     Observable<CacheState> cacheState{CacheState()};
     FakeLaunchAtLogin login;
     login.enabled = true;
-    SettingsApp app({messenger, controller, cacheState, login, "/opt/tappora/tappora", dataDirectory});
+    Observable<ATheme> themeSignal{ATheme::light()};
+    FakeSystemTray tray;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, "/opt/tappora/tappora",
+                     TAPPORA_TEST_APP_DIR, dataDirectory});
     QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
     QVERIFY(messenger.handler());
     QVERIFY(controller.window() && controller.window()->isVisible());
