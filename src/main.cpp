@@ -2,6 +2,7 @@
 // window (window 0), which hosts the other two; with "multi_window <id> <json>" it is an overlay.
 
 #include "app/command_line.h"
+#include "app/guarded_application.h"
 #include "app/key_overlay_app.h"
 #include "app/launch_arguments.h"
 #include "app/mouse_overlay_app.h"
@@ -75,6 +76,8 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString
 }
 
 int runMainWindow(QApplication& app, const QString& assetRoot) {
+  // Every connection to the window host takes a descriptor: allow as many as the system lets us.
+  raiseDescriptorLimit();
   // One Tappora per user and display: a second start shows the first one's window and ends.
   SingleInstance instance;
   switch (instance.claim()) {
@@ -123,7 +126,8 @@ int main(int argc, char** argv) {
   }
   const QString assetRoot = QString::fromStdString(assets.root.string());
   key_fonts::setAppDir(assetRoot);
-  QApplication app(argc, argv);
+  auto application = startApplication(argc, argv);
+  QApplication& app = *application;
   QApplication::setApplicationName("tappora");
   QApplication::setApplicationDisplayName("Tappora");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "audio/sound_decoder.h"
+#include "core/guard.h"
 
 MixerAudioEngine::MixerAudioEngine(std::unique_ptr<AudioOutput> output, AudioEngineOptions options)
     : options_(options),
@@ -27,7 +28,8 @@ void MixerAudioEngine::init() {
   QObject* context = notifier_.get();
   // Opening a device can take a while (a sound server to reach): keep it off the event loop.
   starter_ = std::thread([this, context] {
-    const bool ok = output_->open(mixer_, options_);
+    bool ok = false;
+    runGuarded("Opening the audio output failed", [&] { ok = output_->open(mixer_, options_); });
     opened_ = ok;
     QMetaObject::invokeMethod(
         context,
@@ -74,7 +76,9 @@ QCoro::Task<SoundSource> MixerAudioEngine::loadAsset(QString filePath) {
   promise->start();
   const int rate = options_.sampleRate;
   QThreadPool::globalInstance()->start([promise, filePath, rate] {
-    promise->addResult(decodeSoundFile(filePath, rate));
+    DecodedSound decoded{nullptr, "Unable to decode " + filePath.toStdString()};
+    runGuarded("Decoding a sound failed", [&] { decoded = decodeSoundFile(filePath, rate); });
+    promise->addResult(std::move(decoded));
     promise->finish();
   });
   DecodedSound decoded = co_await future;

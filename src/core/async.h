@@ -15,6 +15,8 @@ inline QCoro::Task<> reportFailure(QCoro::Task<> task, std::string what) {
     co_await std::move(task);
   } catch (const std::exception& e) {
     std::cout << what << ": " << e.what() << std::endl;
+  } catch (...) {
+    std::cout << what << ": an unknown failure" << std::endl;
   }
 }
 }  // namespace detail

@@ -10,6 +10,8 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/async.h
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.h
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guard.h
+  ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json.h
   ${CMAKE_CURRENT_LIST_DIR}/json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/build_info.h

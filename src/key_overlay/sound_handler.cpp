@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -98,7 +99,9 @@ SoundConfig SoundConfig::fromJson(const Json& json) {
   return config;
 }
 
-SoundConfig SoundConfig::fromText(const std::string& text) { return fromJson(Json::parse(text)); }
+SoundConfig SoundConfig::fromText(const std::string& text) {
+  return fromJson(parseJsonInput<Json>(text, {maxConfigBytes, 64}));
+}
 
 QCoro::Task<SoundConfig> SoundConfig::fromFile(std::string path, SoundAssetDir assets) {
   co_return fromText(assets.loadString(path));
@@ -199,7 +202,11 @@ QCoro::Task<> SoundHandler::playKey(Key key) {
   player_->seek(handle, std::chrono::duration<double>(start).count());
   player_->setPause(handle, false);
   std::weak_ptr<AudioEngine> engine = player_;
-  timers_.singleShot(std::max(length, std::chrono::milliseconds(0)), [engine, handle] {
+  // No sound lasts longer than the decoder accepts, so neither need its stretch: a pack that
+  // claims more leaves no timer waiting for years.
+  const auto stopAfter = std::clamp(length, std::chrono::milliseconds(0),
+                                    std::chrono::milliseconds(longestSoundSource));
+  timers_.singleShot(stopAfter, [engine, handle] {
     if (auto e = engine.lock()) {
       try {
         e->stop(handle);

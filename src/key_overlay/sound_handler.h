@@ -44,6 +44,9 @@ class SoundAssetDir {
 
 // The parsed config.json of one sound pack.
 struct SoundConfig {
+  // Our packs' configurations are a few kilobytes.
+  static constexpr std::size_t maxConfigBytes = 1024 * 1024;
+
   KeyDefineType keyDefineType = KeyDefineType::single;
   // The member "sound": the pack's audio file, relative to the pack folder.
   std::string path;
@@ -53,7 +56,7 @@ struct SoundConfig {
   std::optional<Json> definesMulti;
 
   // Reads and checks the configuration at an asset path. Throws AssetError for a missing asset,
-  // Json::parse_error for bad JSON, std::invalid_argument for an unknown "key_define_type" and
+  // JsonInputError for bad JSON or one larger than maxConfigBytes or nested deeper than 64 levels, std::invalid_argument for an unknown "key_define_type" and
   // JsonTypeError for a missing or mistyped member.
   static QCoro::Task<SoundConfig> fromFile(std::string path, SoundAssetDir assets = SoundAssetDir());
   static SoundConfig fromText(const std::string& text);

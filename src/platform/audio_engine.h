@@ -10,6 +10,10 @@
 #include <memory>
 #include <stdexcept>
 
+// No source plays longer than this: a file that decodes to more is refused when it is loaded.
+// A pack keeps all its keys in one file of some seconds, so no real pack comes near it.
+inline constexpr std::chrono::seconds longestSoundSource{300};
+
 // A sound file decoded into memory; 0 is no source.
 using SoundSource = std::uint32_t;
 // One playing (or paused) voice; 0 is no voice.

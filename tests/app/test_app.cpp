@@ -19,6 +19,7 @@
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <QtTest>
 
 namespace {
@@ -51,6 +52,15 @@ class TestApp : public QObject {
     QTest::newRow("id missing") << QStringList{"multi_window"} << false << true << 0 << none;
     QTest::newRow("json not an object") << QStringList{"multi_window", "1", "[1]"} << false << true << 0 << none;
     QTest::newRow("json broken") << QStringList{"multi_window", "1", "{"} << false << true << 0 << none;
+    QTest::newRow("json nested 100000 levels")
+        << QStringList{"multi_window", "2", "{\"type\":\"win2\",\"x\":" + QString(100000, '[') + QString(100000, ']') + "}"}
+        << false << true << 0 << none;
+    QTest::newRow("json nested 64 levels")
+        << QStringList{"multi_window", "2", "{\"type\":\"win2\",\"x\":" + QString(63, '[') + QString(63, ']') + "}"}
+        << true << true << 2 << keys;
+    QTest::newRow("json over 128 KiB")
+        << QStringList{"multi_window", "2", "{\"type\":\"win2\",\"x\":\"" + QString(131072, 'x') + "\"}"} << false << true
+        << 0 << none;
   }
   void launchArguments() {
     QFETCH(QStringList, args);
@@ -175,6 +185,65 @@ class TestApp : public QObject {
     bool shown = false;
     for (QLabel* label : about->findChildren<QLabel*>()) shown = shown || label->text() == version;
     QVERIFY(shown);
+  }
+
+  // Whatever the store does, window 0 finishes its start-up: its handler answers and its
+  // window appears.
+  void settingsWindowStartsWhateverTheStore_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("stored");  // the stored show_cursor = false is in force
+    QTest::newRow("locked by another program") << "locked" << true;
+    QTest::newRow("settings table of another layout") << "foreign" << false;
+    QTest::newRow("not a database") << "garbage" << false;
+    QTest::newRow("folder is a file") << "no folder" << false;
+  }
+  void settingsWindowStartsWhateverTheStore() {
+    QFETCH(QString, trouble);
+    QFETCH(bool, stored);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    SettingsBox::open(file)->put("show_cursor", false);
+    sqlite3* holder = nullptr;
+    QString dataDirectory = dir.path();
+    if (trouble == "locked") {
+      QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+      QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else if (trouble == "foreign") {
+      QFile::remove(file);
+      sqlite3* db = nullptr;
+      QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+      QCOMPARE(sqlite3_exec(db, "CREATE TABLE settings (k, v)", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    } else if (trouble == "garbage") {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QByteArray(4096, 'g'));
+    } else if (trouble == "no folder") {
+      dataDirectory = file + "/inside";  // a file stands where the folder should be
+    }
+
+    FakeMessenger messenger;
+    messenger.subWindowIds = {1, 2};
+    WindowController controller(0);
+    Observable<CacheState> cacheState{CacheState()};
+    FakeLaunchAtLogin login;
+    login.enabled = true;
+    Observable<ATheme> themeSignal{ATheme::light()};
+    FakeSystemTray tray;
+    FakeUrlOpener urls;
+    FakeTimerSource timers;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+                     TAPPORA_TEST_APP_DIR, dataDirectory, {}});
+    QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+    QVERIFY(messenger.handler());
+    QVERIFY(controller.window() && controller.window()->isVisible());
+    QCOMPARE(cacheState.value().show_cursor, !stored);
+    QCOMPARE(cacheState.value().launch_at_startup, true);
+
+    // Hot keys still work, for this run at least.
+    QVERIFY(!runTask(messenger.handler()("hotkey_cursor", nullptr, 2)).error);
+    QCOMPARE(cacheState.value().show_cursor, stored);
+    if (holder) sqlite3_close(holder);
   }
 
   void soundReloadDecision_data() {

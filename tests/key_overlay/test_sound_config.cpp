@@ -64,6 +64,13 @@ class TestSoundConfig : public QObject {
                                    << "type";
     QTest::newRow("not JSON") << "{\"id\":"
                               << "parse";
+    QTest::newRow("defines nested 100000 levels")
+        << with("defines", "{\"30\":" + QString(100000, '[') + QString(100000, ']') + "}") << "parse";
+    QTest::newRow("200000 keys, over the size limit") << with("defines", [] {
+      QString d = "{";
+      for (int i = 0; i < 200000; ++i) d += (i ? ",\"" : "\"") + QString::number(i) + "\":[0,1]";
+      return d + "}";
+    }()) << "parse";
   }
   void rejectsBadConfigs() {
     QFETCH(QString, text);
@@ -73,11 +80,22 @@ class TestSoundConfig : public QObject {
       QFAIL("accepted");
     } catch (const JsonTypeError&) {
       QCOMPARE(error, QString("type"));
-    } catch (const Json::parse_error&) {
+    } catch (const JsonInputError&) {
       QCOMPARE(error, QString("parse"));
     } catch (const std::invalid_argument& e) {
       QCOMPARE(QString(e.what()), error);
     }
+  }
+
+  // A wide configuration within the size limit reads whole, in its order.
+  void wideConfigsRead() {
+    std::string defines;
+    for (int i = 0; i < 40000; ++i) defines += (i ? ",\"" : "\"") + std::to_string(i) + "\":\"" + std::to_string(i) + ".wav\"";
+    const SoundConfig c = SoundConfig::fromText(
+        R"({"id":"w","name":"W","key_define_type":"multi","includes_numpad":false,"sound":"","defines":{)" + defines + "}}");
+    QCOMPARE(c.definesMulti->size(), std::size_t(40000));
+    QCOMPARE(c.definesMulti->begin().key(), std::string("0"));
+    QCOMPARE((--c.definesMulti->end()).key(), std::string("39999"));
   }
 
   void lookUpsOfSinglePacks_data() {
