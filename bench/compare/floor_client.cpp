@@ -30,16 +30,16 @@ int main() {
   XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
   XFlush(dpy);
 
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, 48000, 2};
+  const pa_sample_spec format{PA_SAMPLE_S16NE, 48000, 2};
   pa_buffer_attr attr{};
   attr.maxlength = std::uint32_t(-1);
-  attr.tlength = std::uint32_t(pa_usec_to_bytes(5000, &spec));
+  attr.tlength = std::uint32_t(pa_usec_to_bytes(5000, &format));
   attr.prebuf = std::uint32_t(-1);
   attr.minreq = std::uint32_t(-1);
   attr.fragsize = std::uint32_t(-1);
   int err = 0;
   pa_simple* stream =
-      pa_simple_new(nullptr, "floor client", PA_STREAM_PLAYBACK, nullptr, "click", &spec, nullptr, &attr, &err);
+      pa_simple_new(nullptr, "floor client", PA_STREAM_PLAYBACK, nullptr, "click", &format, nullptr, &attr, &err);
   if (!stream) {
     std::fprintf(stderr, "no sound server: %s\n", pa_strerror(err));
     return 1;

@@ -137,8 +137,8 @@ bool PulseAudioOutput::connectContext() {
 }
 
 void PulseAudioOutput::createStream() {
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(mixer_->sampleRate()), 2};
-  stream_ = pa_stream_new(context_, "Typing sounds", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_S16NE, std::uint32_t(mixer_->sampleRate()), 2};
+  stream_ = pa_stream_new(context_, "Typing sounds", &format, nullptr);
   if (!stream_) {
     lose(pa_strerror(pa_context_errno(context_)));
     return;
