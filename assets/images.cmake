@@ -1,13 +1,18 @@
-# The logo and the tray icon, drawn at build time by our own generator.
+# The logo and the tray icon, drawn at build time by our own generator, and from the same drawing
+# the desktop icons of the installed layout (icons/hicolor/<size>/apps/<id>.png and the SVG).
 add_executable(tappora_icongen ${CMAKE_SOURCE_DIR}/tools/icon_gen.cpp)
 target_link_libraries(tappora_icongen PRIVATE Qt6::Gui tappora_warnings)
 
 set(TAPPORA_IMAGES_OUT ${TAPPORA_ASSET_OUT}/images)
+set(TAPPORA_ICONS_OUT ${CMAKE_BINARY_DIR}/icons)
+set(tappora_image_files ${TAPPORA_IMAGES_OUT}/logo.png ${TAPPORA_IMAGES_OUT}/tray_icon.ico
+    ${TAPPORA_ICONS_OUT}/hicolor/256x256/apps/${TAPPORA_APP_ID}.png
+    ${TAPPORA_ICONS_OUT}/hicolor/scalable/apps/${TAPPORA_APP_ID}.svg)
 add_custom_command(
-  OUTPUT ${TAPPORA_IMAGES_OUT}/logo.png ${TAPPORA_IMAGES_OUT}/tray_icon.ico
-  COMMAND tappora_icongen ${TAPPORA_IMAGES_OUT}
+  OUTPUT ${tappora_image_files}
+  COMMAND tappora_icongen ${TAPPORA_IMAGES_OUT} ${TAPPORA_ICONS_OUT} ${TAPPORA_APP_ID}
   DEPENDS tappora_icongen
-  COMMENT "Drawing the logo and the tray icon"
+  COMMENT "Drawing the logo, the tray icon and the desktop icons"
   VERBATIM)
-add_custom_target(tappora_images DEPENDS ${TAPPORA_IMAGES_OUT}/logo.png ${TAPPORA_IMAGES_OUT}/tray_icon.ico)
+add_custom_target(tappora_images DEPENDS ${tappora_image_files})
 add_dependencies(tappora_assets tappora_images)

@@ -8,13 +8,17 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-format git
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6network6 qcoro-qt6-dev
-  libsqlite3-dev nlohmann-json3-dev libsdl2-dev libsndfile1-dev
+  libsqlite3-dev nlohmann-json3-dev libsdl2-dev libpulse-dev libsndfile1-dev
   libx11-dev libxi-dev libxtst-dev libxdamage-dev libxfixes-dev libxkbcommon-dev libxkbcommon-x11-dev
   # fonts
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
   # desktop test and benchmark tools
   xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer openbox
   pulseaudio pulseaudio-utils
+  # packaging and its checks
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils
+  # the acceptance run: the accessibility bus and its Python bindings, images
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pil
 )
 
 missing=()

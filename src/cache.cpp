@@ -1,5 +1,7 @@
 #include "cache.h"
 
+#include <cmath>
+
 namespace {
 
 // How each type of setting is read from its JSON value; a value of another type throws
@@ -10,6 +12,8 @@ void readSetting(const std::string& key, const Json& v, bool& out) {
 }
 void readSetting(const std::string& key, const Json& v, double& out) {
   if (!v.is_number_float()) throw jsonTypeError(jsonTypeName(v), "double", "setting \"" + key + "\"");
+  // A literal such as 1e400 reads as infinity, which no setting can hold or write back.
+  if (!std::isfinite(v.get<double>())) throw JsonTypeError("setting \"" + key + "\" is not a finite number");
   out = v.get<double>();
 }
 void readSetting(const std::string& key, const Json& v, long long& out) {
@@ -54,11 +58,13 @@ void CacheState::readMember(const std::string& key, const Json& value) {
 }
 
 CacheState CacheState::fromJson(const std::string& text) {
-  const Json doc = Json::parse(text);
+  // The document comes from another window: read it with bounds, and only its known members.
+  const PlainJson doc = parseJsonInput<PlainJson>(text);
   if (!doc.is_object()) throw JsonTypeError("the settings document is not a JSON object");
   if (!doc.contains("keystroke_theme_scheme_name"))
     throw JsonTypeError("the settings document has no \"keystroke_theme_scheme_name\"");
   CacheState s;
-  for (const auto& [key, value] : doc.items()) s.readMember(key, value);
+  for (const char* key : cacheStateKeys)
+    if (const auto it = doc.find(key); it != doc.end()) s.readMember(key, Json(*it));
   return s;
 }

@@ -36,8 +36,9 @@ struct CacheState {
 
   // The compact JSON document, members in field order, reals always with a fraction or exponent.
   std::string toJson() const;
-  // Decodes a document; throws JsonTypeError (or Json::parse_error) and produces nothing when any
-  // member has the wrong type, the scheme is missing, or the text is not an object.
+  // Decodes a document; throws JsonTypeError (or JsonInputError for a text that is malformed, too
+  // large or too deep) and produces nothing when any member has the wrong type, the scheme is
+  // missing, or the text is not an object.
   static CacheState fromJson(const std::string& text);
   // Reads one member of an already parsed document into this record, with the same type rules.
   void readMember(const std::string& key, const Json& value);

@@ -2,15 +2,19 @@
 // window (window 0), which hosts the other two; with "multi_window <id> <json>" it is an overlay.
 
 #include "app/command_line.h"
+#include "app/guarded_application.h"
 #include "app/key_overlay_app.h"
 #include "app/launch_arguments.h"
 #include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
+#include "core/asset_root.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "key_overlay/sound_handler.h"
+#include "key_overlay/themes/key_fonts.h"
 #include "platform/audio_engine.h"
+#include "platform/executable_path.h"
 #include "platform/pointer.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
@@ -40,10 +44,11 @@ struct SubWindow {
   Observable<CacheState>& cacheState;
   QtTimerSource& timers;
   InputHook& hook;
+  const QString& assetRoot;
 };
 
 int runKeyOverlay(QApplication& app, SubWindow& w) {
-  SoundHandler sounds(createAudioEngine(), w.cacheState, w.timers);
+  SoundHandler sounds(createAudioEngine(), w.cacheState, w.timers, SoundAssetDir(w.assetRoot));
   const auto displays = createDisplayService();
   KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays});
   fireAndForget(role.runKeyOverlayApp(), "The keystroke overlay could not start");
@@ -57,14 +62,14 @@ int runMouseOverlay(QApplication& app, SubWindow& w) {
   return app.exec();
 }
 
-int runSubWindow(QApplication& app, const LaunchArguments& launch) {
+int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot) {
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
   WindowController controller(launch.windowId);
   Observable<CacheState> cacheState{CacheState()};
   QtTimerSource timers;
   const std::unique_ptr<InputHook> hook = createInputHook();
-  SubWindow window{messenger, controller, cacheState, timers, *hook};
+  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot};
   switch (launch.role) {
     case WindowRole::keyOverlay:
       return runKeyOverlay(app, window);
@@ -75,7 +80,9 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch) {
   }
 }
 
-int runMainWindow(QApplication& app) {
+int runMainWindow(QApplication& app, const QString& assetRoot) {
+  // Every connection to the window host takes a descriptor: allow as many as the system lets us.
+  raiseDescriptorLimit();
   // One Tappora per user and display: a second start shows the first one's window and ends.
   SingleInstance instance;
   switch (instance.claim()) {
@@ -98,8 +105,10 @@ int runMainWindow(QApplication& app) {
   Observable<ATheme> themeSignal{ATheme::dark()};
   const auto launchAtLogin = createLaunchAtLogin();
   const auto tray = createSystemTray();
-  SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray,
-                    QCoreApplication::applicationFilePath(), QCoreApplication::applicationDirPath(), {}});
+  const auto urlOpener = createUrlOpener();
+  QtTimerSource timers;
+  SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers,
+                    QCoreApplication::applicationFilePath(), assetRoot, {}});
   fireAndForget(role.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");
   return app.exec();
@@ -109,12 +118,21 @@ int runMainWindow(QApplication& app) {
 
 int main(int argc, char** argv) {
   // --version, --help and unknown options are answered before Qt, the display or the store.
-  if (const auto answer = answerCommandLine(std::vector<std::string>(argv + 1, argv + argc))) {
+  const AssetRootSearch assets = findAssetRoot(executableDir());
+  if (const auto answer = answerCommandLine(std::vector<std::string>(argv + 1, argv + argc), assets)) {
     writeStandardOutput(answer->standardOutput);
     writeStandardError(answer->standardError);
     return answer->exitStatus;
   }
-  QApplication app(argc, argv);
+  // Every window needs the tree (sounds, fonts, images); without it Tappora would run mute and bare.
+  if (!assets.found()) {
+    writeStandardError(missingAssetsMessage(assets));
+    return 1;
+  }
+  const QString assetRoot = QString::fromStdString(assets.root.string());
+  key_fonts::setAppDir(assetRoot);
+  auto application = startApplication(argc, argv);
+  QApplication& app = *application;
   QApplication::setApplicationName("tappora");
   QApplication::setApplicationDisplayName("Tappora");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -125,5 +143,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto& launch = std::get<LaunchArguments>(parsed);
-  return launch.subWindow ? runSubWindow(app, launch) : runMainWindow(app);
+  return launch.subWindow ? runSubWindow(app, launch, assetRoot) : runMainWindow(app, assetRoot);
 }

@@ -10,11 +10,15 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -27,24 +31,42 @@ class StoreError : public std::runtime_error {
 // keep their type on disk and in memory.
 class SettingsBox {
  public:
-  // Opens (creating if needed) the box file. A file that cannot be opened or fails its integrity
-  // check is moved aside under a dated name and a fresh box is started in its place.
-  static std::unique_ptr<SettingsBox> open(const QString& filePath);
+  // How long opening waits for another process that holds the store locked.
+  static constexpr std::chrono::milliseconds defaultBusyTimeout{3000};
+
+  // Opens (creating if needed) the box file, and never gives up on the user's settings lightly:
+  // - a file that SQLite calls no database, that fails its integrity check, or whose settings
+  //   table has another layout is moved aside under a dated name and a fresh box is started;
+  // - a file locked by another process past `busyTimeout`, a read-only file, or one in a folder
+  //   where no journal can be written is read as it is, and changes are kept only in memory;
+  // - when nothing on disk can be used at all, the box starts empty in memory.
+  // Each of these says so in one console line; nothing else is ever moved or deleted.
+  static std::unique_ptr<SettingsBox> open(const QString& filePath,
+                                           std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
+  // An empty box that keeps its changes in memory only.
+  static std::unique_ptr<SettingsBox> inMemory();
   ~SettingsBox();
 
   std::optional<Json> get(const std::string& key) const;
-  // Both are durable when they return; on failure they throw StoreError and change nothing.
+  // Both are durable when they return (in memory only when !keepsChanges()); on failure they
+  // throw StoreError and change nothing.
   void put(const std::string& key, const Json& value);
   void remove(const std::string& key);
   QString filePath() const { return path_; }
+  // False when the file could not be written: changes then last only until the application ends.
+  bool keepsChanges() const { return db_ != nullptr; }
 
  private:
-  SettingsBox(QString path, sqlite3* db);
-  void exec(const char* sql);
+  SettingsBox(QString path, sqlite3* db, std::map<std::string, Json> values);
   QString path_;
-  sqlite3* db_;
+  sqlite3* db_;  // null: changes are kept in memory only
   std::map<std::string, Json> values_;
 };
+
+// One stored value as its row holds it: the kind tag, SQLite's storage class of the value and
+// its bytes. None when the row is unreadable (unknown kind, wrong class, bad text or map).
+std::optional<Json> decodeStoredValue(std::string_view kind, int storageClass, std::string_view bytes,
+                                      std::int64_t integer = 0, double real = 0);
 
 // Reads every field of `state` from the box; a value of the wrong type reads as that field's
 // default (with a console line) and stays in the box until the key is written again.

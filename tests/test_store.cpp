@@ -10,6 +10,57 @@
 
 #include <sqlite3.h>
 
+#include <iostream>
+#include <linux/capability.h>
+#include <sstream>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Holds what the code under test prints on the console.
+class ConsoleCapture {
+ public:
+  ConsoleCapture() : previous_(std::cout.rdbuf(text_.rdbuf())) {}
+  ~ConsoleCapture() { std::cout.rdbuf(previous_); }
+  QString text() const { return QString::fromStdString(text_.str()); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* previous_;
+};
+
+// File permissions bind even when the tests run as root: this thread gives up the capabilities
+// that override them while it lives.
+class PermissionsApply {
+ public:
+  PermissionsApply() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+      reduced[cap / 32].effective &= ~(1u << (cap % 32));
+    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~PermissionsApply() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
+};
+
+void sqlite(const QString& file, const char* sql) {
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+  QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
 class TestStore : public QObject {
   Q_OBJECT
 
@@ -58,6 +109,115 @@ class TestStore : public QObject {
     QFile kept(dir_.filePath(aside.front()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));
+  }
+
+  // What a store in trouble does to the user's settings. Only a file that SQLite calls no
+  // database or that fails its integrity check, or one of another layout, is moved aside; a
+  // busy, read-only or unwritable one keeps the stored settings, in memory for this run.
+  void storeTroubles_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("movedAside");
+    QTest::addColumn<bool>("keepsStored");   // the stored show_cursor = false is read
+    QTest::addColumn<bool>("keepsChanges");  // a write reaches the file
+    QTest::addColumn<QString>("says");
+    QTest::newRow("locked by another program") << "locked" << false << true << false << "locked by another program";
+    QTest::newRow("read-only file") << "read-only file" << false << true << false << "cannot be written";
+    QTest::newRow("read-only folder") << "read-only folder" << false << true << false << "cannot be written";
+    QTest::newRow("no file, folder read-only") << "cannot create" << false << false << false << "cannot be created";
+    QTest::newRow("settings table of another layout") << "foreign table" << true << false << true
+                                                     << "holds settings of another layout";
+    QTest::newRow("settings is a view") << "foreign view" << true << false << true << "holds settings of another layout";
+    QTest::newRow("a page overwritten") << "damaged page" << true << false << true << "is damaged";
+    QTest::newRow("not a database") << "not a database" << true << false << true << "is damaged";
+  }
+  void storeTroubles() {
+    QFETCH(QString, trouble);
+    QFETCH(bool, movedAside);
+    QFETCH(bool, keepsStored);
+    QFETCH(bool, keepsChanges);
+    QFETCH(QString, says);
+    const QString folder = dir_.filePath("store");
+    QDir().mkpath(folder);
+    const QString file = folder + "/settings.db";
+    {
+      auto box = SettingsBox::open(file);
+      box->put("show_cursor", false);
+      for (int i = 0; i < 200; ++i) box->put("padding" + std::to_string(i), std::string(100, 'p'));
+    }
+    QFile original(file);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    sqlite3* holder = nullptr;
+    if (trouble == "locked") {
+      QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+      QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else if (trouble == "read-only file") {
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    } else if (trouble == "read-only folder") {
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else if (trouble == "cannot create") {
+      QFile::remove(file);
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else if (trouble == "foreign table") {
+      QFile::remove(file);
+      sqlite(file, "CREATE TABLE settings (name TEXT, data BLOB); INSERT INTO settings VALUES ('show_cursor', x'00')");
+    } else if (trouble == "foreign view") {
+      QFile::remove(file);
+      sqlite(file, "CREATE TABLE t (key TEXT PRIMARY KEY, value, kind TEXT); CREATE VIEW settings AS SELECT * FROM t");
+    } else if (trouble == "damaged page") {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      f.seek(4096 + 8);  // inside the table's first page, past its header
+      f.write(QByteArray(2048, '\xA5'));
+    } else if (trouble == "not a database") {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QByteArray(8192, 'x'));
+    }
+    QByteArray damaged;
+    if (QFile f(file); f.open(QIODevice::ReadOnly)) damaged = f.readAll();
+
+    ConsoleCapture console;
+    std::unique_ptr<SettingsBox> box;
+    {
+      PermissionsApply permissions;
+      box = SettingsBox::open(file, std::chrono::milliseconds(300));
+      box->put("cursor_theme", "Dot");  // in memory at least, whatever the store's trouble
+    }
+    QCOMPARE(box->get("cursor_theme")->get<std::string>(), std::string("Dot"));
+    QCOMPARE(box->keepsChanges(), keepsChanges);
+    QCOMPARE(box->get("show_cursor") == std::optional<Json>(false), keepsStored);
+    QVERIFY2(console.text().contains(says), qPrintable(console.text()));
+    QCOMPARE(console.text().count('\n'), 1);  // said once
+    QCOMPARE(console.text().contains("was moved"), movedAside);
+    box.reset();
+
+    if (holder) sqlite3_close(holder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList aside = QDir(folder).entryList({"settings.db.corrupt-*"}, QDir::Files);
+    if (movedAside) {
+      // The old file is kept as it was, and the new store starts empty.
+      QCOMPARE(aside.size(), 1);
+      QFile kept(folder + "/" + aside.front());
+      QVERIFY(kept.open(QIODevice::ReadOnly));
+      QCOMPARE(kept.readAll(), damaged);
+      QCOMPARE(SettingsBox::open(file)->get("cursor_theme")->get<std::string>(), std::string("Dot"));
+    } else {
+      // Nothing moved, nothing lost: the file still holds the user's settings.
+      QVERIFY(aside.isEmpty());
+      if (trouble != "cannot create") {
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+        auto reopened = SettingsBox::open(file);
+        QCOMPARE(*reopened->get("show_cursor"), Json(false));
+        QVERIFY(!reopened->get("cursor_theme"));
+      }
+    }
+    QDir(folder).removeRecursively();
   }
 
   void wrongTypedValuesReadAsDefaults() {

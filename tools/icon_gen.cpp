@@ -3,7 +3,10 @@
 // The motif is a keycap seen from the front: a deep blue skirt, a brighter blue top face and a
 // white "T" legend. Small sizes are drawn on whole and half pixels so that they stay crisp, and
 // the blue reads on light and dark panels alike.
-// Usage: tappora_icongen <images folder>
+// With a second folder it also writes the desktop icons of the installed layout:
+// hicolor/<n>x<n>/apps/<id>.png for the usual sizes and hicolor/scalable/apps/<id>.svg, the same
+// keycap written as SVG by hand.
+// Usage: tappora_icongen <images folder> [<icons folder> <application id>]
 
 #include <QDir>
 #include <QFile>
@@ -117,11 +120,43 @@ QByteArray ico(const std::vector<QImage>& images) {
   return out;
 }
 
+// The keycap of drawKeycap() at 256 units, without the pixel snapping that only small sizes need.
+QByteArray svgKeycap() {
+  auto n = [](qreal v) { return QByteArray::number(v * 256, 'f', 2); };
+  const qreal stroke = 0.12;
+  const qreal barY = 0.10 + 0.17;
+  const QByteArray blue = skirt.name().toLatin1(), top = faceTop.name().toLatin1(), bottom = faceBottom.name().toLatin1();
+  QByteArray svg;
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+  svg += "  <defs><linearGradient id=\"fall\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"" + top +
+         "\"/><stop offset=\"1\" stop-color=\"" + bottom + "\"/></linearGradient></defs>\n";
+  svg += "  <rect x=\"" + n(0.04) + "\" y=\"" + n(0.06) + "\" width=\"" + n(0.92) + "\" height=\"" + n(0.90) + "\" rx=\"" +
+         n(0.22) + "\" fill=\"" + blue + "\"/>\n";
+  svg += "  <rect x=\"" + n(0.13) + "\" y=\"" + n(0.10) + "\" width=\"" + n(0.74) + "\" height=\"" + n(0.66) + "\" rx=\"" +
+         n(0.15) + "\" fill=\"url(#fall)\"/>\n";
+  svg += "  <rect x=\"" + n(0.50 - 0.21) + "\" y=\"" + n(barY) + "\" width=\"" + n(0.42) + "\" height=\"" + n(stroke) + "\" rx=\"" +
+         n(stroke / 2) + "\" fill=\"#ffffff\"/>\n";
+  svg += "  <rect x=\"" + n(0.50 - stroke / 2) + "\" y=\"" + n(barY) + "\" width=\"" + n(stroke) + "\" height=\"" +
+         n(0.76 - 0.11 - barY) + "\" rx=\"" + n(stroke / 2) + "\" fill=\"#ffffff\"/>\n";
+  svg += "</svg>\n";
+  return svg;
+}
+
+bool writeDesktopIcons(const QString& dir, const QString& id) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString folder = QString("%1/hicolor/%2x%2/apps").arg(dir).arg(size);
+    if (!QDir().mkpath(folder) || !drawKeycap(size).save(folder + "/" + id + ".png", "PNG")) return false;
+  }
+  const QString folder = dir + "/hicolor/scalable/apps";
+  QFile svg(folder + "/" + id + ".svg");
+  return QDir().mkpath(folder) && svg.open(QIODevice::WriteOnly) && svg.write(svgKeycap()) >= 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: %s <images folder> [<icons folder> <application id>]\n", argv[0]);
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -135,6 +170,10 @@ int main(int argc, char** argv) {
   QFile file(dir + "/tray_icon.ico");
   if (!file.open(QIODevice::WriteOnly) || file.write(ico(sizes)) < 0) {
     std::fprintf(stderr, "cannot write %s/tray_icon.ico\n", argv[1]);
+    return 1;
+  }
+  if (argc == 4 && !writeDesktopIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))) {
+    std::fprintf(stderr, "cannot write the desktop icons into %s\n", argv[2]);
     return 1;
   }
   return 0;

@@ -1,5 +1,5 @@
 // Measures the cursor overlay window as it runs: CPU with the pointer still and while it moves
-// without pause, and the time from a pointer move to the window's arrival around it.
+// without pause, and the time from a pointer move, or a warp, to the window's arrival around it.
 //
 //   bench_cursor_overlay [--seconds N] [--plain]   drives a copy of itself started with --overlay
 //
@@ -169,6 +169,26 @@ int runDriver(int argc, char** argv, int seconds, bool plain) {
         lags.size(), sum / double(lags.size()), lags[lags.size() / 2], lags[lags.size() * 95 / 100], lags.back(),
         missed);
   }
+
+  // Warps: the pointer jumps without device motion, as when a window manager or an application
+  // moves it, each time after the overlay has come to rest; time until the window is around it.
+  std::vector<double> warps;
+  int warpsMissed = 0;
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 + pause(random)));
+    x.drain();
+    const QPoint at(i % 2 ? 500 : 1400, i % 2 ? 300 : 800);
+    x.warpPointer(at.x(), at.y());
+    const long long us = x.waitForWindowAt(at - QPoint(64, 64), 500);
+    if (us < 0)
+      ++warpsMissed;
+    else
+      warps.push_back(us / 1000.0);
+  }
+  std::sort(warps.begin(), warps.end());
+  if (!warps.empty())
+    std::printf("warp-to-window over %zu warps at rest: median %.2f ms, p95 %.2f ms, max %.2f ms, missed %d\n",
+                warps.size(), warps[warps.size() / 2], warps[warps.size() * 95 / 100], warps.back(), warpsMissed);
 
   overlay.write("stats\n");
   const QByteArray stats = readLine(overlay, "stats ");

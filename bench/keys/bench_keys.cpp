@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   FakeTimerSource stateTimers;
   Observable<CacheState> cacheState{CacheState{}};
   KeyState state;
-  KeyListenerContext context{stateTimers, cacheState, [] {}, [](KeyCode) {}, {}};
+  KeyListenerContext context{stateTimers, cacheState, [] {}, [](Key) {}, {}};
 
   bool armed = false;
   Clock::time_point notified;

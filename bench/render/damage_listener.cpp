@@ -13,11 +13,14 @@ KeyInjector::KeyInjector() : display_(XOpenDisplay(nullptr)) {}
 
 KeyInjector::~KeyInjector() { XCloseDisplay(static_cast<Display*>(display_)); }
 
-void KeyInjector::key(char letter, bool down) {
+void KeyInjector::key(char letter, bool down, bool roundTrip) {
   auto* dpy = static_cast<Display*>(display_);
   const KeySym sym = XStringToKeysym(std::string(1, letter).c_str());
   XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), down ? True : False, CurrentTime);
-  XFlush(dpy);
+  if (roundTrip)
+    XSync(dpy, False);
+  else
+    XFlush(dpy);
 }
 
 struct DamageListener::Impl {
@@ -30,7 +33,8 @@ DamageListener::DamageListener(unsigned long window) : impl_(std::make_unique<Im
   impl_->dpy = XOpenDisplay(nullptr);
   int error = 0;
   XDamageQueryExtension(impl_->dpy, &impl_->eventBase, &error);
-  impl_->damage = XDamageCreate(impl_->dpy, window, XDamageReportRawRectangles);
+  impl_->damage =
+      XDamageCreate(impl_->dpy, window ? window : DefaultRootWindow(impl_->dpy), XDamageReportRawRectangles);
   XSync(impl_->dpy, False);
   thread_ = std::thread([this] { run(); });
 }

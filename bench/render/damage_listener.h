@@ -19,8 +19,10 @@ class KeyInjector {
  public:
   KeyInjector();
   ~KeyInjector();
-  // Presses or releases the key of a lower-case letter and sends the request at once.
-  void key(char letter, bool down);
+  // Presses or releases the key of a lower-case letter and sends the request at once; with a round
+  // trip, returns once the server has handled it (programs that listen through XRecord, such as
+  // screenkey and bucklespring, miss keys injected without one on Xvfb).
+  void key(char letter, bool down, bool roundTrip = false);
 
  private:
   void* display_;
@@ -29,6 +31,7 @@ class KeyInjector {
 class DamageListener {
  public:
   using Clock = std::chrono::steady_clock;
+  // Window 0 is the root window: with a compositor, its damage is what reaches the screen.
   explicit DamageListener(unsigned long window);
   ~DamageListener();
   // The first damage event at or after `t`, if one came within `limit`.

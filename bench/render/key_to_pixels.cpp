@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     KeyState state;
     // A window that draws the key state's own observables.
     KeyOverlayWindow hooked(cacheState, state.keySignal, state.hoverSignal, displays, timers);
-    KeyListenerContext context{timers, cacheState, [&] { hooked.updateWindow(); }, [](KeyCode) {}, {}};
+    KeyListenerContext context{timers, cacheState, [&] { hooked.updateWindow(); }, [](Key) {}, {}};
     hooked.start();
     auto hook = createInputHook();
     int delivered = 0;

@@ -3,14 +3,20 @@
 // For each key press: the time from the key reaching SoundHandler::playKey to the mixer handing
 // out the first non-silent frame of it and, with --monitor, to that sound arriving at a PulseAudio
 // monitor source (recorded with parec). Measured for the first key after an idle pause and over a
-// run of keys at 10 per second; CPU of this process while idle and while typing.
+// run of keys at 10 per second; CPU of this process (and of the sound server, with --server-pid)
+// while idle and while typing.
 //
-//   bench_sound_latency [--idle S] [--keys N] [--period FRAMES] [--monitor SOURCE]
+//   bench_sound_latency [--output pulse|sdl] [--latency FRAMES] [--request FRAMES] [--period FRAMES]
+//                       [--idle S] [--keys N] [--monitor SOURCE] [--server-pid PID]
+//
+// --output pulse (the default) is the PulseAudio stream with its target latency and smallest
+// request; sdl is the SDL device with its period (SDL_AUDIODRIVER picks the driver).
 //
 // bench/sound/run.sh starts a private PulseAudio with a null sink and runs this against it.
 
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -26,9 +32,12 @@
 #include <thread>
 #include <vector>
 
+#include "../common/monitor_recorder.h"
+#include "audio/mixer_audio_engine.h"
 #include "core/timer_source.h"
 #include "key_overlay/sound_handler.h"
-#include "audio/mixer_audio_engine.h"
+#include "platform/pulse/pulse_audio_output.h"
+#include "platform/sdl/sdl_audio_output.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,6 +52,16 @@ double cpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// User + system time of another process, from /proc (10 ms ticks); 0 without one.
+double processCpuSeconds(int pid) {
+  if (pid <= 0) return 0;
+  QFile f(QString("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = f.readAll();
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
 // A single pack whose key A is a 20 ms burst, so sounds 100 ms apart never overlap.
@@ -62,60 +81,6 @@ void writeClickPack(const QString& root) {
   c.write(
       R"({"id":"c","name":"C","key_define_type":"single","includes_numpad":true,"sound":"keys.wav","defines":{"30":[500,20]}})");
 }
-
-// Reads the monitor source and notes when sound starts after at least 40 ms of silence.
-class MonitorRecorder {
- public:
-  explicit MonitorRecorder(const std::string& source) {
-    const std::string cmd =
-        "parec -d " + source + " --latency-msec=10 --format=s16le --rate=48000 --channels=2 --raw 2>/dev/null";
-    pipe_ = popen(cmd.c_str(), "r");
-    if (pipe_) thread_ = std::thread([this] { run(); });
-  }
-  ~MonitorRecorder() {
-    stop_ = true;
-    if (pipe_) {
-      thread_.join();
-      pclose(pipe_);
-    }
-  }
-  bool ok() const { return pipe_ != nullptr; }
-  std::size_t count() {
-    std::lock_guard lock(mutex_);
-    return onsets_.size();
-  }
-  std::int64_t onset(std::size_t i) {
-    std::lock_guard lock(mutex_);
-    return onsets_.at(i);
-  }
-
- private:
-  void run() {
-    std::int16_t buf[240];  // 120 frames: 2.5 ms
-    int quietChunks = 100;
-    while (!stop_) {
-      const std::size_t got = std::fread(buf, sizeof buf[0], 240, pipe_);
-      if (got == 0) break;
-      const std::int64_t t = nowNs();
-      int peak = 0;
-      for (std::size_t i = 0; i < got; ++i) peak = std::max(peak, std::abs(int(buf[i])));
-      if (peak > 1000) {
-        if (quietChunks >= 12) {
-          std::lock_guard lock(mutex_);
-          onsets_.push_back(t);
-        }
-        quietChunks = 0;
-      } else {
-        ++quietChunks;
-      }
-    }
-  }
-  FILE* pipe_ = nullptr;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::vector<std::int64_t> onsets_;
-};
 
 template <typename Pred>
 bool pumpUntil(Pred done, std::chrono::milliseconds timeout) {
@@ -144,8 +109,9 @@ void summary(const char* what, std::vector<double> v) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int idleSeconds = 5, keys = 40, period = AudioEngineOptions{}.periodFrames;
-  std::string monitor;
+  int idleSeconds = 5, keys = 40, period = AudioEngineOptions{}.periodFrames, serverPid = 0;
+  PulseAudioOutput::Config pulse;
+  std::string monitor, output = "pulse";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--idle")
@@ -154,15 +120,27 @@ int main(int argc, char** argv) {
       keys = std::atoi(argv[i + 1]);
     else if (a == "--period")
       period = std::atoi(argv[i + 1]);
+    else if (a == "--latency")
+      pulse.latencyFrames = std::atoi(argv[i + 1]);
+    else if (a == "--request")
+      pulse.requestFrames = std::atoi(argv[i + 1]);
+    else if (a == "--output")
+      output = argv[i + 1];
     else if (a == "--monitor")
       monitor = argv[i + 1];
+    else if (a == "--server-pid")
+      serverPid = std::atoi(argv[i + 1]);
   }
-
   QTemporaryDir dir;
   writeClickPack(dir.path());
   AudioEngineOptions options;
   options.periodFrames = period;
-  auto engine = std::dynamic_pointer_cast<MixerAudioEngine>(std::shared_ptr<AudioEngine>(createAudioEngine(options)));
+  std::unique_ptr<AudioOutput> device;
+  if (output == "sdl")
+    device = std::make_unique<SdlAudioOutput>();
+  else
+    device = std::make_unique<PulseAudioOutput>(pulse);
+  auto engine = std::make_shared<MixerAudioEngine>(std::move(device), options);
   Observable<CacheState> cacheState{CacheState{}};
   QtTimerSource timers;
   SoundHandler handler(engine, cacheState, timers, SoundAssetDir(dir.path()));
@@ -178,7 +156,7 @@ int main(int argc, char** argv) {
   auto loading = load();
   pumpUntil([&] { return loaded; }, std::chrono::seconds(10));
   if (!engine->isInitialised() || !handler.hasSingleSource()) {
-    std::fprintf(stderr, "no audio device (set SDL_AUDIODRIVER, see bench/sound/run.sh)\n");
+    std::fprintf(stderr, "no audio device (see bench/sound/run.sh)\n");
     return 1;
   }
   std::unique_ptr<MonitorRecorder> recorder;
@@ -196,16 +174,25 @@ int main(int argc, char** argv) {
     return s;
   };
 
-  std::printf("period %d frames (%.2f ms) at 48 kHz, driver %s\n", period, period / 48.0,
-              qgetenv("SDL_AUDIODRIVER").isEmpty() ? "default" : qgetenv("SDL_AUDIODRIVER").constData());
+  if (output == "sdl")
+    std::printf("SDL device, period %d frames (%.2f ms) at 48 kHz, driver %s\n", period, period / 48.0,
+                qgetenv("SDL_AUDIODRIVER").isEmpty() ? "default" : qgetenv("SDL_AUDIODRIVER").constData());
+  else
+    std::printf("PulseAudio stream, target latency %d frames (%.2f ms), requests from %d frames (%.2f ms)\n",
+                pulse.latencyFrames, pulse.latencyFrames / 48.0, pulse.requestFrames, pulse.requestFrames / 48.0);
 
-  // Idle: the device stays open and running; what does that cost? Measured before the monitor
-  // recorder starts, with a plain sleep: the event loop has nothing to do meanwhile.
-  const double idleCpu0 = cpuSeconds();
+  // Idle: once the output has rested (the device open, nothing playing), what does it cost us and
+  // the sound server? Measured before the monitor recorder starts, with a plain sleep: the event
+  // loop has nothing to do meanwhile.
+  pumpUntil([&] { return engine->output().resting(); }, options.restAfter + std::chrono::seconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double idleCpu0 = cpuSeconds(), idleServer0 = processCpuSeconds(serverPid);
   const auto idleStart = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::this_thread::sleep_for(std::chrono::seconds(5));
   QCoreApplication::processEvents();
-  const double idleCpu = (cpuSeconds() - idleCpu0) / std::chrono::duration<double>(Clock::now() - idleStart).count();
+  const double idleSpan = std::chrono::duration<double>(Clock::now() - idleStart).count();
+  const double idleCpu = (cpuSeconds() - idleCpu0) / idleSpan;
+  const double idleServer = (processCpuSeconds(serverPid) - idleServer0) / idleSpan;
 
   if (!monitor.empty()) recorder = std::make_unique<MonitorRecorder>(monitor);
   std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
@@ -230,7 +217,7 @@ int main(int argc, char** argv) {
 
   // CPU while typing, without the measuring above: a key every 100 ms, the loop idle between.
   recorder.reset();
-  const double runCpu0 = cpuSeconds();
+  const double runCpu0 = cpuSeconds(), runServer0 = processCpuSeconds(serverPid);
   const auto cpuStart = Clock::now();
   for (int i = 0; i < keys; ++i) {
     std::this_thread::sleep_until(cpuStart + std::chrono::milliseconds(100 * i));
@@ -239,11 +226,16 @@ int main(int argc, char** argv) {
   }
   std::this_thread::sleep_until(cpuStart + std::chrono::milliseconds(100 * keys));
   QCoreApplication::processEvents();
-  const double runCpu = (cpuSeconds() - runCpu0) / std::chrono::duration<double>(Clock::now() - cpuStart).count();
+  const double runSpan = std::chrono::duration<double>(Clock::now() - cpuStart).count();
+  const double runCpu = (cpuSeconds() - runCpu0) / runSpan;
+  const double runServer = (processCpuSeconds(serverPid) - runServer0) / runSpan;
 
   std::printf("%d keys at 10 keys/s:\n", keys);
   summary("key -> mixer", mixer);
   summary("key -> monitor", mon);
   std::printf("CPU of this process: idle %.2f %% of a core, typing %.2f %% of a core\n", idleCpu * 100, runCpu * 100);
+  if (serverPid > 0)
+    std::printf("CPU of the sound server: idle %.2f %% of a core, typing %.2f %% of a core\n", idleServer * 100,
+                runServer * 100);
   return 0;
 }

@@ -18,10 +18,14 @@ std::string versionLine() {
   return std::string("Tappora ") + buildInfo().version + " (" + buildInfo().buildNumber + ")";
 }
 
-std::optional<CommandLineAnswer> answerCommandLine(const std::vector<std::string>& arguments) {
+std::optional<CommandLineAnswer> answerCommandLine(const std::vector<std::string>& arguments,
+                                                   const AssetRootSearch& assets) {
   if (arguments.empty() || !arguments[0].starts_with('-')) return std::nullopt;
   const std::string& option = arguments[0];
-  if (arguments.size() == 1 && option == "--version") return CommandLineAnswer{0, versionLine() + "\n", ""};
+  if (arguments.size() == 1 && option == "--version") {
+    if (!assets.found()) return CommandLineAnswer{1, versionLine() + "\n", missingAssetsMessage(assets)};
+    return CommandLineAnswer{0, versionLine() + "\nAssets: " + (assets.root / "assets").string() + "\n", ""};
+  }
   if (arguments.size() == 1 && (option == "--help" || option == "-h")) return CommandLineAnswer{0, helpText(), ""};
   const std::string error = arguments.size() > 1 && (option == "--version" || option == "--help" || option == "-h")
                                 ? "tappora: " + option + " takes no arguments\n"

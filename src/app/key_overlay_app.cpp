@@ -82,7 +82,7 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
 void KeyOverlayRole::onKeyEvent(const KeyEvent& event) {
   keyListener(keyState_,
               KeyListenerContext{deps_.timers, deps_.cacheState, [this] { window_->updateWindow(); },
-                                 [this](KeyCode key) {
+                                 [this](Key key) {
                                    fireAndForget(deps_.soundHandler.playKey(key), "Playing a key sound failed");
                                  },
                                  [this](Hotkey hotkey) { sendHotkey(deps_.messenger, hotkey); }},

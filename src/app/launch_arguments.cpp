@@ -13,8 +13,12 @@ std::variant<LaunchArguments, std::string> parseLaunchArguments(const QStringLis
   out.windowId = id.toInt();
   const std::string text = arguments.value(2).toStdString();
   if (!text.empty()) {
-    out.json = Json::parse(text, nullptr, false);
-    if (out.json.is_discarded() || !out.json.is_object())
+    try {
+      out.json = parseJsonInput<Json>(text, {128 * 1024, 64});  // an argument holds at most 128 KiB
+    } catch (const JsonInputError& e) {
+      return "Invalid window arguments for window " + id.toStdString() + ": " + e.what();
+    }
+    if (!out.json.is_object())
       return "Invalid window arguments for window " + id.toStdString() + ": not a JSON object";
   }
   const auto type = out.json.find("type");

@@ -2,6 +2,8 @@
 
 #include "core/build_info.h"
 #include "core/messages.h"
+#include "settings/about.h"
+#include "settings/check_update_dialog.h"
 #include "settings/exit_dialog.h"
 #include "settings/general.h"
 
@@ -18,12 +20,25 @@ SettingsApp::~SettingsApp() { deps_.messenger.setMethodHandler({}); }
 
 QCoro::Task<> SettingsApp::runSettingsApp() {
   packageInfo_ = packageInfo();
-  store_ = co_await Cache::init(deps_.cacheState, deps_.messenger, deps_.dataDirectory);
+  // Whatever the store does, the settings window comes up: without a store it runs on the
+  // defaults, and says so.
+  try {
+    store_ = co_await Cache::init(deps_.cacheState, deps_.messenger, deps_.dataDirectory);
+  } catch (const std::exception& e) {
+    std::cout << "The settings store could not be opened (" << e.what()
+              << "); Tappora runs with the default settings, and changes will not be kept" << std::endl;
+    store_ = std::make_unique<SettingsStore>(SettingsBox::inMemory(), deps_.cacheState, deps_.messenger);
+    store_->update();
+  }
   deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
     return _multiWindowHandler(std::move(method), std::move(arguments), from);
   });
   deps_.launchAtLogin.setup(packageInfo_.appName, deps_.executablePath);
-  co_await store_->put("launch_at_startup", deps_.launchAtLogin.isEnabled());
+  try {
+    co_await store_->put("launch_at_startup", deps_.launchAtLogin.isEnabled());
+  } catch (const std::exception& e) {
+    std::cout << "Recording the launch-at-login state failed: " << e.what() << std::endl;
+  }
 
   // The colours come first, so the window is built in them.
   deps_.themeSignal.set(ATheme::forDarkSetting(deps_.cacheState.value().setting_ui_theme), true);
@@ -45,12 +60,20 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
   return {{"settings", QStringLiteral("General"),
            [this] {
              return new GeneralSection({*access_, deps_.cacheState, deps_.themeSignal, deps_.launchAtLogin,
-                                        [this] { sendExitApp(deps_.messenger); }, {}});
+                                        [this] { sendExitApp(deps_.messenger); },
+                                        [this] {
+                                          CheckUpdateDialog::openOver(
+                                              window_.get(), {deps_.urlOpener, deps_.timers, deps_.releaseRepository,
+                                                              packageInfo_.version, packageInfo_.buildNumber});
+                                        }});
            }},
           {"keyboard", QStringLiteral("Keystroke"), {}},
           {"mouse", QStringLiteral("Cursor"), {}},
           {"music_note", QStringLiteral("Sounds"), {}},
-          {"info", QStringLiteral("About"), {}}};
+          {"info", QStringLiteral("About"), [this] {
+             return new AboutPage({deps_.urlOpener, packageInfo_.version, packageInfo_.buildNumber,
+                                   deps_.assetDirectory + QStringLiteral("/assets/images/logo.png")});
+           }}};
 }
 
 QCoro::Task<> SettingsApp::flip(const char* key) {

@@ -3,15 +3,18 @@
 
 #include "cache.h"
 #include "core/observable.h"
+#include "core/timer_source.h"
 #include "platform/launch_at_login.h"
 #include "platform/multi_window.h"
 #include "platform/system_tray.h"
+#include "platform/url_opener.h"
 #include "platform/window_controller.h"
 #include "settings_store.h"
 #include "theme.h"
 
 #include "settings/settings_access.h"
 #include "settings/settings_window.h"
+#include "settings/update_check.h"
 #include "tray_widget.h"
 
 #include <QString>
@@ -36,9 +39,12 @@ class SettingsApp {
     LaunchAtLogin& launchAtLogin;
     Observable<ATheme>& themeSignal;
     SystemTray& tray;
+    UrlOpener& urlOpener;
+    TimerSource& timers;
     QString executablePath;
     QString assetDirectory;  // the folder that holds assets/
     QString dataDirectory;   // empty: the platform's application data directory
+    ReleaseRepository releaseRepository = ReleaseRepository::fromBuild();  // read by "Check for Updates"
   };
   explicit SettingsApp(Deps deps);
   ~SettingsApp();

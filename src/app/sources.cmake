@@ -1,5 +1,7 @@
 # Sources of src/app: one start-up module per window role.
 target_sources(tappora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/guarded_application.h
+  ${CMAKE_CURRENT_LIST_DIR}/guarded_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_arguments.h
   ${CMAKE_CURRENT_LIST_DIR}/launch_arguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_line.h

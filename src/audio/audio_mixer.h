@@ -40,6 +40,8 @@ class SpscQueue {
     tail_.store(tail + 1, std::memory_order_release);
     return true;
   }
+  // Consumer side: whether an item is waiting.
+  bool empty() const { return head_.load(std::memory_order_relaxed) == tail_.load(std::memory_order_acquire); }
   bool pop(T& item) {
     const std::size_t head = head_.load(std::memory_order_relaxed);
     if (head == tail_.load(std::memory_order_acquire)) return false;
@@ -78,6 +80,8 @@ class AudioMixer {
   std::int64_t lastOnsetNs() const { return lastOnsetNs_.load(std::memory_order_acquire); }
   std::uint64_t onsetCount() const { return onsetCount_.load(std::memory_order_acquire); }
   int activeVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
+  // Audio side: whether commands wait for the next render.
+  bool hasPendingCommands() const { return !queue_.empty(); }
 
  private:
   struct Voice {

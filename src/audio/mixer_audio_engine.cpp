@@ -11,6 +11,7 @@
 
 #include "core/log.h"
 #include "audio/sound_decoder.h"
+#include "core/guard.h"
 
 MixerAudioEngine::MixerAudioEngine(std::unique_ptr<AudioOutput> output, AudioEngineOptions options)
     : options_(options),
@@ -28,7 +29,8 @@ void MixerAudioEngine::init() {
   QObject* context = notifier_.get();
   // Opening a device can take a while (a sound server to reach): keep it off the event loop.
   starter_ = std::thread([this, context] {
-    const bool ok = output_->open(mixer_, options_);
+    bool ok = false;
+    runGuarded("Opening the audio output failed", [&] { ok = output_->open(mixer_, options_); });
     opened_ = ok;
     QMetaObject::invokeMethod(
         context,
@@ -54,6 +56,7 @@ void MixerAudioEngine::requireInitialised() const {
 void MixerAudioEngine::post(const MixerCommand& command) {
   collectReleased();
   if (!mixer_.post(command)) logWarning("Audio engine: command queue full, command dropped");
+  output_->wake();
 }
 
 void MixerAudioEngine::collectReleased() {
@@ -74,7 +77,9 @@ QCoro::Task<SoundSource> MixerAudioEngine::loadAsset(QString filePath) {
   promise->start();
   const int rate = options_.sampleRate;
   QThreadPool::globalInstance()->start([promise, filePath, rate] {
-    promise->addResult(decodeSoundFile(filePath, rate));
+    DecodedSound decoded{nullptr, "Unable to decode " + filePath.toStdString()};
+    runGuarded("Decoding a sound failed", [&] { decoded = decodeSoundFile(filePath, rate); });
+    promise->addResult(std::move(decoded));
     promise->finish();
   });
   DecodedSound decoded = co_await future;
@@ -95,6 +100,7 @@ void MixerAudioEngine::releaseAll() {
   c.type = MixerCommand::stopAll;
   // The mixer may be reading a released sound until it has applied the stop.
   const bool posted = mixer_.post(c);
+  output_->wake();
   const std::uint64_t after = posted ? mixer_.postedCount() : std::numeric_limits<std::uint64_t>::max();
   for (auto& [id, data] : sources_) graveyard_.push_back({after, std::move(data)});
   sources_.clear();

@@ -21,6 +21,12 @@ class AudioOutput {
   virtual bool open(AudioMixer& mixer, const AudioEngineOptions& options) = 0;
   // Stops pulling and closes the output; the mixer is not touched after it returns.
   virtual void close() = 0;
+  // Called on the event loop after each posted command: an output that rests while idle starts
+  // pulling again.
+  virtual void wake() {}
+  // How many times the output has rested while idle, and whether it rests now.
+  virtual std::uint64_t restCount() const { return 0; }
+  virtual bool resting() const { return false; }
 };
 
 // Tells the event loop that the background start has finished.
@@ -46,6 +52,7 @@ class MixerAudioEngine final : public AudioEngine, public std::enable_shared_fro
   void stop(SoundHandle handle) override;
 
   AudioMixer& mixer() { return mixer_; }
+  AudioOutput& output() { return *output_; }
   const AudioEngineOptions& options() const { return options_; }
   // Sources currently loaded, and released ones the mixer may still be reading.
   int sourceCount() const { return int(sources_.size()); }

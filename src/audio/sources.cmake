@@ -7,4 +7,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sound_decoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mixer_audio_engine.h
   ${CMAKE_CURRENT_LIST_DIR}/mixer_audio_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_rest.h
+  ${CMAKE_CURRENT_LIST_DIR}/audio_rest.cpp
 )

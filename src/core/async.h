@@ -16,6 +16,8 @@ inline QCoro::Task<> reportFailure(QCoro::Task<> task, std::string what) {
     co_await std::move(task);
   } catch (const std::exception& e) {
     logLine(what + ": " + e.what());
+  } catch (...) {
+    logLine(what + ": an unknown failure");
   }
 }
 }  // namespace detail

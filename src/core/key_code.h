@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #define TAPPORA_KEYS(X) \
@@ -180,7 +181,7 @@
   X(Control, nullptr) \
   X(Alt, nullptr) \
   X(Meta, nullptr) \
-  X(NumpadEnter, nullptr)
+  X(NumpadEnter, "Enter")
 
 enum class KeyCode : std::uint16_t {
 #define TAPPORA_KEY_ENUM(name, label) name,
@@ -203,4 +204,32 @@ std::optional<KeyCode> keyCodeFromName(std::string_view name);
 template <>
 struct std::hash<KeyCode> {
   std::size_t operator()(KeyCode k) const noexcept { return static_cast<std::size_t>(k); }
+};
+
+// A key as the overlay shows and sounds it: a key of the table above, or a character that the
+// table lacks (Ж, ö, é, #, a dead key's accent). Such a character keeps the key that sits at the
+// same place on a US keyboard as its `code`, which gives it its sound.
+struct Key {
+  KeyCode code;
+  char32_t character = 0;  // 0 for a key of the table
+
+  constexpr Key(KeyCode tableKey) : code(tableKey) {}  // a key of the table is a Key as it is
+  // `c` typed on the key at the place of `usKey`.
+  static constexpr Key typed(char32_t c, KeyCode usKey) {
+    Key k(usKey);
+    k.character = c;
+    return k;
+  }
+  constexpr bool isCharacter() const { return character != 0; }
+  bool operator==(const Key&) const = default;
+};
+
+// "KeyA", or for a character the table lacks "U+00F6@Semicolon", for diagnostics and tests.
+std::string keyName(Key key);
+// The key that keyName() names, if any.
+std::optional<Key> keyFromName(std::string_view name);
+
+template <>
+struct std::hash<Key> {
+  std::size_t operator()(Key k) const noexcept { return static_cast<std::size_t>(k.code) ^ (std::size_t(k.character) << 16); }
 };

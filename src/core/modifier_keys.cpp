@@ -2,6 +2,6 @@
 
 #include <algorithm>
 
-bool isModifierKey(KeyCode key) { return std::ranges::find(modifierKeys, key) != modifierKeys.end(); }
+bool isModifierKey(Key key) { return std::ranges::find(modifierKeys, key) != modifierKeys.end(); }
 
-bool isFadingModifierKey(KeyCode key) { return std::ranges::find(fadingModifierKeys, key) != fadingModifierKeys.end(); }
+bool isFadingModifierKey(Key key) { return std::ranges::find(fadingModifierKeys, key) != fadingModifierKeys.end(); }

@@ -22,5 +22,6 @@ inline constexpr std::array<KeyCode, 11> fadingModifierKeys = {
     KeyCode::ControlRight, KeyCode::ShiftLeft, KeyCode::ShiftRight, KeyCode::AltLeft,
     KeyCode::AltRight,     KeyCode::MetaRight, KeyCode::MetaLeft};
 
-bool isModifierKey(KeyCode key);
-bool isFadingModifierKey(KeyCode key);
+// A character that the label table lacks is never a modifier.
+bool isModifierKey(Key key);
+bool isFadingModifierKey(Key key);

@@ -10,11 +10,15 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/async.h
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.h
   ${CMAKE_CURRENT_LIST_DIR}/timer_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guard.h
+  ${CMAKE_CURRENT_LIST_DIR}/guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json.h
   ${CMAKE_CURRENT_LIST_DIR}/json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log.h
   ${CMAKE_CURRENT_LIST_DIR}/log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messages.h
   ${CMAKE_CURRENT_LIST_DIR}/build_info.h
+  ${CMAKE_CURRENT_LIST_DIR}/asset_root.h
+  ${CMAKE_CURRENT_LIST_DIR}/asset_root.cpp
   ${CMAKE_BINARY_DIR}/generated/build_info.cpp
 )

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The timer lives until it fires or is cancelled, whether or not anyone keeps the handle.
@@ -16,7 +19,9 @@ class QtTimerHandle final : public TimerHandle {
       t->deleteLater();
       action();
     });
-    t->start(delay);
+    // QTimer counts in int milliseconds: a longer delay would not start at all, and the timer
+    // would then wait for ever. Nothing of ours waits that long, so it is capped.
+    t->start(std::clamp(delay, std::chrono::milliseconds(0), std::chrono::milliseconds(std::numeric_limits<int>::max())));
   }
   void cancel() override {
     if (timer_) {

@@ -5,6 +5,7 @@
 
 #include "cursor_overlay/mouse_cursor_overlay.h"
 #include "platform/pointer.h"
+#include "platform/screen_pixels.h"
 #include "platform/window_manager.h"
 
 QRectF overlayFrame(QPointF position, qreal ratio) {
@@ -87,10 +88,11 @@ void CursorOverlayWindow::pollPointer() {
 }
 
 void CursorOverlayWindow::onMouseEvent(QPointF position) {
-  const qreal ratio = window_manager::devicePixelRatio(this);
-  const QRectF frame = overlayFrame(position, ratio);
-  // Qt places top-level windows in logical pixels, scaled about the origin of the desktop.
-  const QPoint topLeft(int(std::lround(frame.left() / ratio)), int(std::lround(frame.top() / ratio)));
+  // The window takes the ratio of the screen under the pointer, where it is about to be.
+  const screen_pixels::Screens screens = screen_pixels::current();
+  const QRectF frame = overlayFrame(position, screen_pixels::ratioAt(screens, position));
+  const QPointF logical = screen_pixels::toLogical(screens, frame).topLeft();
+  const QPoint topLeft(int(std::lround(logical.x())), int(std::lround(logical.y())));
   if (topLeft == pos()) return;
   ++frameChanges_;
   move(topLeft);

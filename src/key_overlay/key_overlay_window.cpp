@@ -4,7 +4,7 @@
 #include <QWindow>
 #include <cmath>
 
-#include "platform/qt/qt_displays.h"
+#include "platform/screen_pixels.h"
 #include "platform/window_manager.h"
 
 namespace {
@@ -18,13 +18,15 @@ class QtOverlayWindowHandle final : public OverlayWindowHandle {
 
   void setBounds(const QRectF& rect, qreal ratio) override {
     const QRectF physical(rect.topLeft() * ratio, rect.size() * ratio);
-    const QRectF logical = screen_pixels::physicalToLogical(physical);
+    const QRectF logical = screen_pixels::toLogical(screen_pixels::current(), physical);
     const QRect r(QPoint(qRound(logical.left()), qRound(logical.top())),
                   QPoint(qRound(logical.right()) - 1, qRound(logical.bottom()) - 1));
     if (window_->geometry() != r) window_->setGeometry(r);
   }
 
-  QRectF bounds() const override { return screen_pixels::logicalToPhysical(QRectF(window_->geometry())); }
+  QRectF bounds() const override {
+    return screen_pixels::toPhysical(screen_pixels::current(), QRectF(window_->geometry()));
+  }
 
   void setIgnoreMouseEvents(bool ignore, bool /*forward: X11 cannot forward pointer events*/) override {
     // Changed on the native window in place: re-creating it would unmap it for a moment.

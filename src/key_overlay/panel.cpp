@@ -55,9 +55,20 @@ QRectF KeyOverlayApp::keycapRect(std::size_t index) const {
                 KeyCapTheme::height);
 }
 
+qreal KeyOverlayApp::drawnScale(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const {
+  const qreal scale = keycap.animation().scale(now);
+  // The keycap grows about its bottom centre: its top moves by the most, or its sides on a wide key.
+  const qreal reach = std::max(KeyCapTheme::height, keycap.width() / 2) * devicePixelRatioF();
+  return (1.0 - scale) * reach < 0.5 ? 1.0 : scale;
+}
+
+bool KeyOverlayApp::growing(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const {
+  return keycap.animation().running(now) && drawnScale(keycap, now) < 1.0;
+}
+
 bool KeyOverlayApp::animating() const {
   const auto now = timers_.now();
-  return std::any_of(keycaps_.begin(), keycaps_.end(), [&](const auto& k) { return k->animation().running(now); });
+  return std::any_of(keycaps_.begin(), keycaps_.end(), [&](const auto& k) { return growing(*k, now); });
 }
 
 void KeyOverlayApp::rebuild() {
@@ -160,11 +171,11 @@ void KeyOverlayApp::onFrame() {
   QRegion dirty;
   bool running = false;
   for (std::size_t i = 0; i < keycaps_.size(); ++i) {
-    const auto& anim = keycaps_[i]->animation();
+    const KeyCapTheme& keycap = *keycaps_[i];
     // Also the frame just after the end, which draws the keycap at full size.
-    if (anim.running(now - frameInterval - std::chrono::milliseconds(2)) || anim.running(now))
-      dirty += keycaps_[i]->paintBounds(keycapRect(i).topLeft()).toAlignedRect();
-    running = running || anim.running(now);
+    if (growing(keycap, now - frameInterval - std::chrono::milliseconds(2)) || growing(keycap, now))
+      dirty += keycap.paintBounds(keycapRect(i).topLeft()).toAlignedRect();
+    running = running || growing(keycap, now);
   }
   if (!dirty.isEmpty()) update(dirty & panel_.toAlignedRect());
   if (running) scheduleFrame();
@@ -183,7 +194,7 @@ void KeyOverlayApp::paintPanel(QPainter& painter, const QRegion& clip) const {
       const QRectF r = keycapRect(i);
       if (r.left() >= panel_.right()) break;
       if (!clip.intersects(keycaps_[i]->paintBounds(r.topLeft()).toAlignedRect())) continue;
-      keycaps_[i]->paint(p, r.topLeft(), keycaps_[i]->animation().scale(now));
+      keycaps_[i]->paint(p, r.topLeft(), drawnScale(*keycaps_[i], now));
     }
   };
   painter.save();

@@ -38,6 +38,7 @@ class KeyOverlayApp : public QWidget {
   // The panel's rectangle in the widget; empty when nothing is shown.
   QRectF panelRect() const { return panel_; }
   QRectF keycapRect(std::size_t index) const;
+  // Whether a keycap still grows; the last tenths of a pixel of its growth are not drawn.
   bool animating() const;
 
   // Paints the panel as it stands now into `painter` (the widget's own painting).
@@ -51,6 +52,10 @@ class KeyOverlayApp : public QWidget {
   void rebuild();
   void layoutPanel();
   void invalidate(const QRegion& region);
+  // The scale a keycap is drawn at: its press animation's until what is left of the growth would
+  // move its edges by less than half a device pixel, then full size (and no more frames for it).
+  qreal drawnScale(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const;
+  bool growing(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const;
   void scheduleFrame();
   void onFrame();
 

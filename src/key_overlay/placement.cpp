@@ -1,11 +1,13 @@
 #include "key_overlay/placement.h"
 
+#include <iostream>
+
 QRectF bandBounds(const DisplayRecord& d, double verticalAlign, qreal viewRatio) {
   const double s = d.scaleFactor.value_or(1.0);
   const double q = s == viewRatio ? 1.0 : s / viewRatio;
-  // The origin is the usable area's; the size is the whole display's.
+  // Panels take their room off the usable area: the band keeps within it.
   const QPointF origin = d.visiblePosition.value_or(QPointF(0, 0)) * q;
-  const QSizeF size = d.size * q;
+  const QSizeF size = d.visibleSize.value_or(d.size) * q;
   const qreal h = bandHeight * q;
   const qreal top = origin.y() + verticalAlign * (size.height() - h);
   return QRectF(origin.x(), top, size.width(), h);
@@ -15,19 +17,25 @@ KeyOverlayPlacement::KeyOverlayPlacement(const Observable<CacheState>& cacheStat
                                          OverlayWindowHandle& window, Observable<bool>& hoverSignal)
     : cacheState_(cacheState), displays_(displays), window_(window), hoverSignal_(hoverSignal) {}
 
-std::optional<DisplayRecord> KeyOverlayPlacement::getSelectedDisplay() const {
+DisplayRecord KeyOverlayPlacement::getSelectedDisplay() {
   const long long n = cacheState_.value().key_stroke_display_number;
   const std::vector<DisplayRecord> all = displays_.getAllDisplays();
   if (all.size() == 1) return displays_.getPrimaryDisplay();
-  if (n < 1 || n > static_cast<long long>(all.size())) return std::nullopt;
-  return all[static_cast<std::size_t>(n - 1)];
+  if (n >= 1 && n <= static_cast<long long>(all.size())) {
+    reportedNumber_.reset();
+    return all[static_cast<std::size_t>(n - 1)];
+  }
+  if (reportedNumber_ != n) {
+    std::cout << "Keystroke display " << n << " not found, showing keystrokes on the primary display" << std::endl;
+    reportedNumber_ = n;
+  }
+  return displays_.getPrimaryDisplay();
 }
 
 void KeyOverlayPlacement::updateWindow() {
-  const std::optional<DisplayRecord> display = getSelectedDisplay();
-  if (!display) return;
+  const DisplayRecord display = getSelectedDisplay();
   const qreal ratio = window_.devicePixelRatio();
-  window_.setBounds(bandBounds(*display, cacheState_.value().key_stroke_vertical_align, ratio), ratio);
+  window_.setBounds(bandBounds(display, cacheState_.value().key_stroke_vertical_align, ratio), ratio);
   if (initOnce_) {
     window_.setIgnoreMouseEvents(true, false);
     initOnce_ = false;

@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <optional>
+#include <string>
 
 #include "cache.h"
 #include "core/observable.h"
@@ -26,7 +27,8 @@ class OverlayWindowHandle {
 inline constexpr qreal bandHeight = 88;
 
 // The band's frame on display `d` for the vertical alignment `verticalAlign` (0 top, 1 bottom), in
-// pixels of a view whose device pixel ratio is `viewRatio`.
+// pixels of a view whose device pixel ratio is `viewRatio`. The band keeps to the display's usable
+// area (where panels leave room), as wide as it and anywhere from its top to its bottom.
 QRectF bandBounds(const DisplayRecord& d, double verticalAlign, qreal viewRatio);
 
 class KeyOverlayPlacement {
@@ -35,9 +37,9 @@ class KeyOverlayPlacement {
                       Observable<bool>& hoverSignal);
 
   // The display named by `key_stroke_display_number` (1-based), or the primary display when there is
-  // only one; nothing when the number names no display.
-  std::optional<DisplayRecord> getSelectedDisplay() const;
-  // Places the band; a number that names no display keeps the previous frame.
+  // only one or the number names no display (a display was unplugged): then one console line says so.
+  DisplayRecord getSelectedDisplay();
+  // Places the band.
   void updateWindow();
   // Sets hoverSignal from a pointer position in physical screen pixels.
   void onMouseMove(QPointF point);
@@ -49,4 +51,5 @@ class KeyOverlayPlacement {
   OverlayWindowHandle& window_;
   Observable<bool>& hoverSignal_;
   bool initOnce_ = true;
+  std::optional<long long> reportedNumber_;  // the missing display last reported on the console
 };

@@ -1,18 +1,22 @@
 #include "key_overlay/sound_handler.h"
 
 #include "core/log.h"
+#include "core/asset_root.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdint>
 
 // ---- asset directory ----
 
-SoundAssetDir::SoundAssetDir(QString root)
-    : root_(root.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(root)) {}
+SoundAssetDir::SoundAssetDir(QString root) : root_(std::move(root)) {
+  if (root_.isEmpty())
+    root_ = QString::fromStdString(assetRootOr(QCoreApplication::applicationDirPath().toStdString()).string());
+}
 
 std::optional<QString> SoundAssetDir::resolve(const std::string& assetPath) const {
   if (assetPath.empty() || assetPath.find('\0') != std::string::npos) return std::nullopt;
@@ -92,7 +96,9 @@ SoundConfig SoundConfig::fromJson(const Json& json) {
   return config;
 }
 
-SoundConfig SoundConfig::fromText(const std::string& text) { return fromJson(Json::parse(text)); }
+SoundConfig SoundConfig::fromText(const std::string& text) {
+  return fromJson(parseJsonInput<Json>(text, {maxConfigBytes, 64}));
+}
 
 QCoro::Task<SoundConfig> SoundConfig::fromFile(std::string path, SoundAssetDir assets) {
   co_return fromText(assets.loadString(path));
@@ -175,7 +181,7 @@ QCoro::Task<> SoundHandler::loadConfig(std::string path) {
   }
 }
 
-QCoro::Task<> SoundHandler::playKey(KeyCode key) {
+QCoro::Task<> SoundHandler::playKey(Key key) {
   if (!config_) co_return;
   const std::string code = soundCodeText(key);
   const double volume = cacheState_.value().sound_volume;
@@ -193,7 +199,11 @@ QCoro::Task<> SoundHandler::playKey(KeyCode key) {
   player_->seek(handle, std::chrono::duration<double>(start).count());
   player_->setPause(handle, false);
   std::weak_ptr<AudioEngine> engine = player_;
-  timers_.singleShot(std::max(length, std::chrono::milliseconds(0)), [engine, handle] {
+  // No sound lasts longer than the decoder accepts, so neither need its stretch: a pack that
+  // claims more leaves no timer waiting for years.
+  const auto stopAfter = std::clamp(length, std::chrono::milliseconds(0),
+                                    std::chrono::milliseconds(longestSoundSource));
+  timers_.singleShot(stopAfter, [engine, handle] {
     if (auto e = engine.lock()) {
       try {
         e->stop(handle);

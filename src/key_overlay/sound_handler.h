@@ -29,7 +29,7 @@ class AssetError : public std::runtime_error {
 // are treated as missing.
 class SoundAssetDir {
  public:
-  // An empty root means the folder of the executable.
+  // An empty root means the asset root found for the executable (see core/asset_root.h).
   explicit SoundAssetDir(QString root = {});
 
   const QString& root() const { return root_; }
@@ -44,6 +44,9 @@ class SoundAssetDir {
 
 // The parsed config.json of one sound pack.
 struct SoundConfig {
+  // Our packs' configurations are a few kilobytes.
+  static constexpr std::size_t maxConfigBytes = 1024 * 1024;
+
   KeyDefineType keyDefineType = KeyDefineType::single;
   // The member "sound": the pack's audio file, relative to the pack folder.
   std::string path;
@@ -53,7 +56,7 @@ struct SoundConfig {
   std::optional<Json> definesMulti;
 
   // Reads and checks the configuration at an asset path. Throws AssetError for a missing asset,
-  // Json::parse_error for bad JSON, std::invalid_argument for an unknown "key_define_type" and
+  // JsonInputError for bad JSON or one larger than maxConfigBytes or nested deeper than 64 levels, std::invalid_argument for an unknown "key_define_type" and
   // JsonTypeError for a missing or mistyped member.
   static QCoro::Task<SoundConfig> fromFile(std::string path, SoundAssetDir assets = SoundAssetDir());
   static SoundConfig fromText(const std::string& text);
@@ -75,7 +78,7 @@ class SoundHandler final : public SoundHandlerInterface {
 
   void init() override;
   QCoro::Task<> loadConfig(std::string path) override;
-  QCoro::Task<> playKey(KeyCode key) override;
+  QCoro::Task<> playKey(Key key) override;
 
   const std::optional<SoundConfig>& configuration() const { return config_; }
   bool hasSingleSource() const { return singleSource_ != 0; }

@@ -14,5 +14,5 @@ class SoundHandlerInterface {
   // Loads the pack whose config.json is at this asset path ("assets/sounds/…/config.json").
   virtual QCoro::Task<> loadConfig(std::string path) = 0;
   // Plays the key's sound at the current volume.
-  virtual QCoro::Task<> playKey(KeyCode key) = 0;
+  virtual QCoro::Task<> playKey(Key key) = 0;
 };

@@ -177,8 +177,8 @@ const std::unordered_map<KeyCode, int>& keyToSoundInt() {
   return table;
 }
 
-std::string soundCodeText(KeyCode key) {
+std::string soundCodeText(Key key) {
   const auto& table = keyToSoundInt();
-  const auto it = table.find(key);
+  const auto it = table.find(key.code);
   return it == table.end() ? std::string("null") : std::to_string(it->second);
 }

@@ -77,5 +77,5 @@ const std::unordered_map<KeyCode, int>& keyToSoundInt();
 // The same entries in table order.
 const std::vector<std::pair<KeyCode, int>>& keyToSoundIntEntries();
 // The text under which a pack defines the key: its pack key code in decimal, or "null" for a key
-// outside the table.
-std::string soundCodeText(KeyCode key);
+// outside the table. A character the label table lacks sounds like the US key at its place.
+std::string soundCodeText(Key key);

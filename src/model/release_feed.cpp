@@ -107,8 +107,13 @@ ChangelogItem ChangelogItem::fromJson(const Json& json) {
 }
 
 std::vector<ChangelogItem> parseReleaseFeed(const QString& body) {
-  const Json json = Json::parse(body.toStdString(), nullptr, false);
-  if (json.is_discarded()) throw ReleaseFeedError("the feed is not JSON");
+  Json json;
+  try {
+    // A document from the network: read with bounds on its size and depth, in linear time.
+    json = parseJsonInput<Json>(body.toStdString(), {16 * 1024 * 1024, 64});
+  } catch (const JsonInputError& e) {
+    throw ReleaseFeedError(std::string("the feed is not JSON (") + e.what() + ")");
+  }
   if (!json.is_array()) throw ReleaseFeedError("the feed is " + jsonTypeName(json) + ", not an array");
   std::vector<ChangelogItem> items;
   items.reserve(json.size());

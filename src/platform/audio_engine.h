@@ -5,9 +5,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+
+// No source plays longer than this: a file that decodes to more is refused when it is loaded.
+// A pack keeps all its keys in one file of some seconds, so no real pack comes near it.
+inline constexpr std::chrono::seconds longestSoundSource{300};
 
 // A sound file decoded into memory; 0 is no source.
 using SoundSource = std::uint32_t;
@@ -51,7 +56,12 @@ struct AudioEngineOptions {
   // Frames per device period: small, so a key sounds within a few milliseconds.
   int periodFrames = 192;
   int maxVoices = 64;
+  // After this long without a voice the output rests (its stream closed, which costs nothing); the next
+  // command starts it again, with nothing of that command lost.
+  std::chrono::milliseconds restAfter{2000};
 };
 
-// The engine on the system's audio output.
+// The engine on the system's audio output: a PulseAudio stream when a PulseAudio server (or
+// PipeWire's) is reachable, otherwise an SDL audio device. SDL alone when SDL_AUDIODRIVER names a
+// driver.
 std::shared_ptr<AudioEngine> createAudioEngine(AudioEngineOptions options = {});

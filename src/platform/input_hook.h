@@ -10,7 +10,7 @@
 struct KeyEvent {
   enum class Type { down, up };
   Type type;
-  KeyCode key;
+  Key key;
 };
 
 enum class MouseButton { left, right, middle };

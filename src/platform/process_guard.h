@@ -3,4 +3,6 @@
 
 class QProcess;
 
-void endWithParent(QProcess& process);
+// `inheritedFd`, when not -1, is a descriptor of ours that the child keeps open across its start
+// (every other descriptor of ours is closed on exec).
+void endWithParent(QProcess& process, int inheritedFd = -1);

@@ -9,6 +9,8 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio_engine.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.h
+  ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_guard.h
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.h
   ${CMAKE_CURRENT_LIST_DIR}/system_tray.h
@@ -19,7 +21,8 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/url_opener.h
   ${CMAKE_CURRENT_LIST_DIR}/https_get.h
   ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/executable_path.h
 )
-foreach(folder ipc x11 qt sdl linux)
+foreach(folder ipc x11 qt sdl pulse audio_device linux)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()

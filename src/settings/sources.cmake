@@ -14,5 +14,11 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/update_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_source_notices.h
   ${CMAKE_CURRENT_LIST_DIR}/open_source_notices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/open_source_notices_dialog.h
+  ${CMAKE_CURRENT_LIST_DIR}/open_source_notices_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_update_dialog.h
+  ${CMAKE_CURRENT_LIST_DIR}/check_update_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/about.h
+  ${CMAKE_CURRENT_LIST_DIR}/about.cpp
 )
 include(${CMAKE_CURRENT_LIST_DIR}/widgets/sources.cmake)

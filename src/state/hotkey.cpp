@@ -17,14 +17,14 @@ bool takeAll(std::vector<KeyCode>& held, std::span<const KeyCode> group) {
 
 }  // namespace
 
-std::optional<Hotkey> handleHotkey(KeyCode key, const KeyState& state, const CacheState& cacheState) {
+std::optional<Hotkey> handleHotkey(Key key, const KeyState& state, const CacheState& cacheState) {
   // Keys released within the release delay do not count as held.
   std::vector<KeyCode> heldModifiers;
   bool otherKeyHeld = false;
   for (const auto& [k, time] : state.keySignal.value().entries()) {
     if (state.keyTimers.contains(k)) continue;
     if (isModifierKey(k))
-      heldModifiers.push_back(k);
+      heldModifiers.push_back(k.code);
     else
       otherKeyHeld = true;
   }
@@ -35,7 +35,9 @@ std::optional<Hotkey> handleHotkey(KeyCode key, const KeyState& state, const Cac
   if (!takeAll(heldModifiers, altKeys)) return std::nullopt;
   if (!heldModifiers.empty()) return std::nullopt;  // a Meta key is down as well
 
-  if (key == KeyCode::KeyN && cacheState.show_cursor_shortcut) return Hotkey::cursor;
-  if (key == KeyCode::KeyK && cacheState.show_keystrokes_shortcut) return Hotkey::keystroke;
+  // A letter of a layout without N and K (Cyrillic, Greek) counts by its place, as on the US
+  // keyboard: the shortcut stays where the user's other layouts have it.
+  if (key.code == KeyCode::KeyN && cacheState.show_cursor_shortcut) return Hotkey::cursor;
+  if (key.code == KeyCode::KeyK && cacheState.show_keystrokes_shortcut) return Hotkey::keystroke;
   return std::nullopt;
 }

@@ -13,4 +13,4 @@ enum class Hotkey { cursor, keystroke };
 
 // Checks the key just pressed against the shortcuts, with `state` as it was before this press:
 // the shortcut that the press completes and that the settings leave switched on, if any.
-std::optional<Hotkey> handleHotkey(KeyCode key, const KeyState& state, const CacheState& cacheState);
+std::optional<Hotkey> handleHotkey(Key key, const KeyState& state, const CacheState& cacheState);

@@ -10,23 +10,23 @@
 
 class KeyMap {
  public:
-  using Entry = std::pair<KeyCode, std::string>;
+  using Entry = std::pair<Key, std::string>;
 
   // Sets the time of `key`; a key already present keeps its place.
-  void put(KeyCode key, std::string time) {
+  void put(Key key, std::string time) {
     if (auto it = find(key); it != entries_.end())
       it->second = std::move(time);
     else
       entries_.emplace_back(key, std::move(time));
   }
-  bool remove(KeyCode key) {
+  bool remove(Key key) {
     auto it = find(key);
     if (it == entries_.end()) return false;
     entries_.erase(it);
     return true;
   }
-  bool contains(KeyCode key) const { return find(key) != entries_.end(); }
-  const std::string* timeOf(KeyCode key) const {
+  bool contains(Key key) const { return find(key) != entries_.end(); }
+  const std::string* timeOf(Key key) const {
     auto it = find(key);
     return it == entries_.end() ? nullptr : &it->second;
   }
@@ -40,10 +40,10 @@ class KeyMap {
   bool operator==(const KeyMap&) const = default;
 
  private:
-  std::vector<Entry>::iterator find(KeyCode key) {
+  std::vector<Entry>::iterator find(Key key) {
     return std::find_if(entries_.begin(), entries_.end(), [key](const Entry& e) { return e.first == key; });
   }
-  std::vector<Entry>::const_iterator find(KeyCode key) const {
+  std::vector<Entry>::const_iterator find(Key key) const {
     return std::find_if(entries_.begin(), entries_.end(), [key](const Entry& e) { return e.first == key; });
   }
   std::vector<Entry> entries_;

@@ -23,7 +23,7 @@ std::string formatPressTime(std::chrono::system_clock::time_point time) {
 
 namespace {
 
-void release(KeyState& state, KeyCode key) {
+void release(KeyState& state, Key key) {
   state.keySignal.mutableValue().remove(key);
   state.keySignal.setForce();
   state.keyTimers.erase(key);
@@ -32,7 +32,7 @@ void release(KeyState& state, KeyCode key) {
 }  // namespace
 
 void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEvent& event) {
-  const KeyCode key = event.key;
+  const Key key = event.key;
   if (context.startPlacement) context.startPlacement();
 
   if (event.type == KeyEvent::Type::up) {
@@ -58,7 +58,7 @@ void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEv
   if (isModifierKey(key)) {
     // Modifiers still fading out would read as part of the new combination: drop them now.
     // Their timers stay pending and find nothing left to remove.
-    map.removeIf([&state](KeyCode k) { return isFadingModifierKey(k) && state.keyTimers.contains(k); });
+    map.removeIf([&state](Key k) { return isFadingModifierKey(k) && state.keyTimers.contains(k); });
   }
   map.put(key, formatPressTime(context.timers.now()));
   state.keySignal.setForce();

@@ -23,7 +23,7 @@ struct KeyState {
   // Keys that are down or released less than releaseDelay ago, with their latest press time.
   Observable<KeyMap> keySignal;
   // The pending release timer of each released key; a key in keySignal without one is held.
-  std::unordered_map<KeyCode, TimerHandlePtr> keyTimers;
+  std::unordered_map<Key, TimerHandlePtr> keyTimers;
   // True while the pointer is over the overlay band.
   Observable<bool> hoverSignal{false};
 };
@@ -43,7 +43,7 @@ struct KeyListenerContext {
   // Starts placing the overlay band, not awaited.
   std::function<void()> startPlacement;
   // Starts the key's sound, not awaited.
-  std::function<void(KeyCode)> playSound;
+  std::function<void(Key)> playSound;
   // Told of a press that completes a global shortcut, before its sound starts.
   std::function<void(Hotkey)> onHotkey;
 };

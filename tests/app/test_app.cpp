@@ -4,14 +4,22 @@
 #include "app/launch_arguments.h"
 #include "app/settings_app.h"
 #include "platform/window_manager.h"
+#include "settings/about.h"
+#include "settings/check_update_dialog.h"
+#include "settings/widgets/setting_tile.h"
 #include "fake_launch_at_login.h"
 #include "fake_messenger.h"
 #include "fake_sound_handler.h"
 #include "fake_system_tray.h"
+#include "fake_timer_source.h"
+#include "fake_url_opener.h"
+#include "local_http_server.h"
 #include "run_task.h"
 
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <QtTest>
 
 namespace {
@@ -44,6 +52,15 @@ class TestApp : public QObject {
     QTest::newRow("id missing") << QStringList{"multi_window"} << false << true << 0 << none;
     QTest::newRow("json not an object") << QStringList{"multi_window", "1", "[1]"} << false << true << 0 << none;
     QTest::newRow("json broken") << QStringList{"multi_window", "1", "{"} << false << true << 0 << none;
+    QTest::newRow("json nested 100000 levels")
+        << QStringList{"multi_window", "2", "{\"type\":\"win2\",\"x\":" + QString(100000, '[') + QString(100000, ']') + "}"}
+        << false << true << 0 << none;
+    QTest::newRow("json nested 64 levels")
+        << QStringList{"multi_window", "2", "{\"type\":\"win2\",\"x\":" + QString(63, '[') + QString(63, ']') + "}"}
+        << true << true << 2 << keys;
+    QTest::newRow("json over 128 KiB")
+        << QStringList{"multi_window", "2", "{\"type\":\"win2\",\"x\":\"" + QString(131072, 'x') + "\"}"} << false << true
+        << 0 << none;
   }
   void launchArguments() {
     QFETCH(QStringList, args);
@@ -73,7 +90,9 @@ class TestApp : public QObject {
     login.enabled = true;
     Observable<ATheme> themeSignal{ATheme::light()};
     FakeSystemTray tray;
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, "/opt/tappora/tappora",
+    FakeUrlOpener urls;
+    FakeTimerSource timers;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
                      TAPPORA_TEST_APP_DIR, dir.path()});
     QVERIFY(!messenger.handler());
     QVERIFY(!runTask(app.runSettingsApp()).error);
@@ -127,6 +146,104 @@ class TestApp : public QObject {
     QCOMPARE(tray.removals, 1);
     QVERIFY(!tray.shown);
     QCOMPARE(messenger.exitCount, 1);
+  }
+
+  // "Check for Updates" on the General page opens the update dialog, which reads the feed of the
+  // repository it was given; the About page shows the running version.
+  void checkForUpdatesAndAbout() {
+    QTemporaryDir dir;
+    FakeMessenger messenger;
+    messenger.subWindowIds = {1, 2};
+    WindowController controller(0);
+    Observable<CacheState> cacheState{CacheState()};
+    FakeLaunchAtLogin login;
+    Observable<ATheme> themeSignal{ATheme::light()};
+    FakeSystemTray tray;
+    FakeUrlOpener urls;
+    FakeTimerSource timers;
+    LocalHttpServer server(LocalHttpServer::answer(200, "[]"));
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+                     TAPPORA_TEST_APP_DIR, dir.path(), {server.baseUrl(), QUrl("https://github.com"), "o", "r"}});
+    QVERIFY(!runTask(app.runSettingsApp()).error);
+
+    SettingTile* check = nullptr;
+    for (SettingTile* tile : app.window()->findChildren<SettingTile*>())
+      if (tile->title() == "Check for Updates") check = tile;
+    QVERIFY(check);
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(20, check->height() / 2));
+    auto* dialog = app.window()->findChild<CheckUpdateDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(QTest::qWaitFor([&] { return dialog->state() == UpdateState::upToDate; }, 20000));
+    QCOMPARE(server.requestHeads().size(), 1);
+    QTest::mouseClick(dialog->buttons().last(), Qt::LeftButton);  // "Ok"
+
+    app.window()->pageHost()->select(4);
+    auto* about = qobject_cast<AboutPage*>(app.window()->pageHost()->currentPage());
+    QVERIFY(about);
+    const QString version = app.package().version + " (" + app.package().buildNumber + ")";
+    bool shown = false;
+    for (QLabel* label : about->findChildren<QLabel*>()) shown = shown || label->text() == version;
+    QVERIFY(shown);
+  }
+
+  // Whatever the store does, window 0 finishes its start-up: its handler answers and its
+  // window appears.
+  void settingsWindowStartsWhateverTheStore_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("stored");  // the stored show_cursor = false is in force
+    QTest::newRow("locked by another program") << "locked" << true;
+    QTest::newRow("settings table of another layout") << "foreign" << false;
+    QTest::newRow("not a database") << "garbage" << false;
+    QTest::newRow("folder is a file") << "no folder" << false;
+  }
+  void settingsWindowStartsWhateverTheStore() {
+    QFETCH(QString, trouble);
+    QFETCH(bool, stored);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    SettingsBox::open(file)->put("show_cursor", false);
+    sqlite3* holder = nullptr;
+    QString dataDirectory = dir.path();
+    if (trouble == "locked") {
+      QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+      QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else if (trouble == "foreign") {
+      QFile::remove(file);
+      sqlite3* db = nullptr;
+      QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+      QCOMPARE(sqlite3_exec(db, "CREATE TABLE settings (k, v)", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    } else if (trouble == "garbage") {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QByteArray(4096, 'g'));
+    } else if (trouble == "no folder") {
+      dataDirectory = file + "/inside";  // a file stands where the folder should be
+    }
+
+    FakeMessenger messenger;
+    messenger.subWindowIds = {1, 2};
+    WindowController controller(0);
+    Observable<CacheState> cacheState{CacheState()};
+    FakeLaunchAtLogin login;
+    login.enabled = true;
+    Observable<ATheme> themeSignal{ATheme::light()};
+    FakeSystemTray tray;
+    FakeUrlOpener urls;
+    FakeTimerSource timers;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+                     TAPPORA_TEST_APP_DIR, dataDirectory, {}});
+    QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+    QVERIFY(messenger.handler());
+    QVERIFY(controller.window() && controller.window()->isVisible());
+    QCOMPARE(cacheState.value().show_cursor, !stored);
+    QCOMPARE(cacheState.value().launch_at_startup, true);
+
+    // Hot keys still work, for this run at least.
+    QVERIFY(!runTask(messenger.handler()("hotkey_cursor", nullptr, 2)).error);
+    QCOMPARE(cacheState.value().show_cursor, stored);
+    if (holder) sqlite3_close(holder);
   }
 
   void soundReloadDecision_data() {

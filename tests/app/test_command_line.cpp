@@ -25,7 +25,10 @@ void TestCommandLine::answersOptions_data() {
   QTest::addColumn<int>("exitStatus");
   QTest::addColumn<QString>("standardOutput");  // a pattern matched against the whole output
   QTest::addColumn<QString>("standardError");
-  const QString version = QRegularExpression::escape(QString("Tappora %1 (%2)\n").arg(buildInfo().version, buildInfo().buildNumber));
+  // From the build folder the asset tree is the one beside the executable.
+  const QString version = QRegularExpression::escape(QString("Tappora %1 (%2)\nAssets: %3/assets\n")
+                                                         .arg(buildInfo().version, buildInfo().buildNumber,
+                                                              QFileInfo(TAPPORA_TEST_APP_DIR).canonicalFilePath()));
   const QString help = R"(Usage:\n  tappora  +Start Tappora[^\n]*\n  tappora multi_window <id> <json>  +Run one overlay[^\n]*\n(  tappora --[a-z]+ +[^\n]*\n){2})";
   QTest::newRow("--version") << QStringList{"--version"} << 0 << version << "";
   QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "";
@@ -78,7 +81,7 @@ void TestCommandLine::leavesLaunchArgumentsAlone() {
   QFETCH(QStringList, arguments);
   std::vector<std::string> list;
   for (const QString& a : arguments) list.push_back(a.toStdString());
-  QVERIFY(!answerCommandLine(list));
+  QVERIFY(!answerCommandLine(list, findAssetRoot(TAPPORA_TEST_APP_DIR)));
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

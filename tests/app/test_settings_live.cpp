@@ -303,7 +303,10 @@ class TestSettingsLive : public QObject {
   void staleLockDoesNotBlockANewStart() {
     startTappora(app_, server_.display(), home_);
     QTRY_VERIFY_WITH_TIMEOUT(processes().size() == 3, 20000);
-    for (qint64 pid : processes()) ::kill(pid_t(pid), SIGKILL);
+    // Window 0 first: a window 0 that outlives an overlay by a moment would start that overlay again.
+    const QList<qint64> all = processes();
+    ::kill(pid_t(app_.processId()), SIGKILL);
+    for (qint64 pid : all) ::kill(pid_t(pid), SIGKILL);
     QTRY_VERIFY_WITH_TIMEOUT(app_.state() == QProcess::NotRunning, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(processes().size(), 0, 5000);
     startTappora(app_, server_.display(), home_);

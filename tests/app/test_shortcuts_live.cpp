@@ -14,6 +14,9 @@
 #include <X11/keysym.h>
 #include <sqlite3.h>
 
+#include <csignal>
+#include <optional>
+
 namespace {
 
 // The stored boolean under `key`, read from the database file as another process sees it.
@@ -33,6 +36,22 @@ std::optional<bool> storedBool(const QString& db, const char* key) {
   sqlite3_finalize(stmt);
   sqlite3_close(handle);
   return out;
+}
+
+// The pid of the running child of `parent` started as window `id`, if any.
+std::optional<qint64> windowPid(qint64 parent, int id) {
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile stat("/proc/" + entry + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 2 || fields[1].toLongLong() != parent || fields[0] == "Z") continue;
+    QFile cmd("/proc/" + entry + "/cmdline");
+    if (!cmd.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> args = cmd.readAll().split('\0');
+    if (args.size() > 2 && args[1] == "multi_window" && args[2] == QByteArray::number(id)) return entry.toLongLong();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -57,6 +76,38 @@ class TestShortcutsLive : public QObject {
   }
   void cleanupTestCase() {
     if (injector_) XCloseDisplay(injector_);
+  }
+
+  // Window 2 killed: window 0 starts it again, and its hot keys work again.
+  void hotKeysWorkAgainAfterTheOverlayIsKilled() {
+    QTemporaryDir home;
+    QProcess app;
+    startTappora(app, server_.display(), home, QProcess::MergedChannels);
+    QVERIFY(app.waitForStarted());
+    const QString db = settingsFile(home);
+    QTRY_VERIFY_WITH_TIMEOUT(storedBool(db, "launch_at_startup").has_value(), 15000);
+    std::optional<qint64> first;
+    QTRY_VERIFY_WITH_TIMEOUT((first = windowPid(app.processId(), 2)).has_value(), 15000);
+
+    // Repeated until the overlay's hook answers; each press that lands flips the setting.
+    auto pressUntilFlipped = [&](bool to) {
+      for (int attempt = 0; attempt < 40 && storedBool(db, "show_cursor") != std::optional<bool>(to); ++attempt) {
+        chord({XK_Control_L, XK_Shift_L, XK_Alt_L, XK_n});
+        QTest::qWait(500);
+      }
+      return storedBool(db, "show_cursor") == std::optional<bool>(to);
+    };
+    QVERIFY(pressUntilFlipped(false));
+
+    ::kill(pid_t(*first), SIGKILL);
+    std::optional<qint64> second;
+    QTRY_VERIFY_WITH_TIMEOUT((second = windowPid(app.processId(), 2)).has_value() && *second != *first, 15000);
+    QVERIFY(pressUntilFlipped(true));
+
+    const QByteArray output = app.readAll();
+    QVERIFY2(output.contains("Window 2 ended unexpectedly"), output.constData());
+    app.terminate();
+    QVERIFY(app.waitForFinished(5000));
   }
 
   void shortcutsFlipSettings() {

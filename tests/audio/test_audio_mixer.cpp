@@ -162,6 +162,17 @@ class TestAudioMixer : public QObject {
     QTest::newRow("stereo") << 48000 << 2 << QList<int>{1, 2, 3, 4} << 2 << QList<int>{1, 2, 3, 4};
     QTest::newRow("four channels, the first two kept") << 48000 << 4 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << 2
                                                        << QList<int>{1, 2, 5, 6};
+    QTest::newRow("8 kHz, the lowest rate") << 8000 << 1 << QList<int>{0, 600} << 1
+                                            << QList<int>{0, 100, 200, 300, 400, 500, 600};
+    QTest::newRow("384 kHz, the highest rate") << 384000 << 1
+                                               << QList<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130,
+                                                             140, 150, 160}
+                                               << 1 << QList<int>{0, 80, 160};
+    // More than one read of the file: the interpolation carries across chunk boundaries.
+    QList<int> longRamp, longRampAt48;
+    for (int i = 0; i < 10001; ++i) longRamp << i;
+    for (int i = 0; i <= 20000; ++i) longRampAt48 << int(std::lrint(i / 2.0));
+    QTest::newRow("24 kHz over several reads") << 24000 << 1 << longRamp << 1 << longRampAt48;
   }
   void decoding() {
     QFETCH(int, rate);
@@ -184,6 +195,48 @@ class TestAudioMixer : public QObject {
     QVERIFY(d.data);
     QCOMPARE(d.data->channels, decodedChannels);
     QCOMPARE(QList<int>(d.data->samples.begin(), d.data->samples.end()), decoded);
+  }
+
+  // Damaged or hostile files: refused or read only as far as their data goes, never trusting a
+  // header, and never throwing (decoding runs on a worker thread).
+  void badFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");      // part of the failure; empty when the file may decode
+    QTest::addColumn<qint64>("minFrames");   // 0: it may also fail
+    QTest::addColumn<qint64>("maxFrames");
+    QTest::newRow("WAV claiming 1 Hz") << "wav-1hz" << "sample rate 1 Hz" << qint64(0) << qint64(0);
+    QTest::newRow("WAV at 7999 Hz") << "wav-7999" << "sample rate 7999 Hz" << qint64(0) << qint64(0);
+    QTest::newRow("WAV at 400 kHz") << "wav-400k" << "sample rate 400000 Hz" << qint64(0) << qint64(0);
+    QTest::newRow("WAV longer than five minutes") << "wav-long" << "longer than 300 seconds" << qint64(0) << qint64(0);
+    // What the file holds is read, not what its header claims.
+    QTest::newRow("FLAC claiming 2^35 frames") << "flac-huge" << "" << qint64(4800) << qint64(4800);
+    QTest::newRow("Ogg claiming 2^33 frames") << "ogg-huge" << "" << qint64(4800) << qint64(4800 + 8192);
+    QTest::newRow("truncated Ogg") << "ogg-truncated" << "" << qint64(0) << qint64(48000);
+  }
+  void badFiles() {
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QFETCH(qint64, minFrames);
+    QFETCH(qint64, maxFrames);
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/bad";
+    writeBadSoundFile(file, kind);
+    DecodedSound d;
+    try {
+      d = decodeSoundFile(file, 48000);
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
+    }
+    if (!error.isEmpty()) {
+      QVERIFY(!d.data);
+      QVERIFY2(QString::fromStdString(d.error).contains(error), d.error.c_str());
+      return;
+    }
+    if (minFrames > 0) QVERIFY2(d.data, d.error.c_str());
+    if (d.data) {
+      QVERIFY2(d.data->frames() >= minFrames, qPrintable(QString::number(d.data->frames())));
+      QVERIFY2(d.data->frames() <= maxFrames, qPrintable(QString::number(d.data->frames())));
+    }
   }
 
   void decodingAMissingFileFails() {

@@ -3,6 +3,7 @@
 #include "cache.h"
 #include "core/json.h"
 #include "core/observable.h"
+#include "core/timer_source.h"
 #include "model/keystroke_theme.h"
 
 #include <QtTest>
@@ -172,6 +173,18 @@ class TestCore : public QObject {
     QVERIFY(!c.modifierKey.has_value());
     QCOMPARE(c.textColor, first.textColor);
     QCOMPARE(c.copyWith({}).id, std::string("custom"));
+  }
+
+  // A delay beyond what the event loop's timers count still starts a timer (it was left
+  // unstarted, and so never fired nor went away), and it can be cancelled.
+  void longDelaysStillStartATimer() {
+    QtTimerSource timers;
+    bool fired = false;
+    const auto handle = timers.singleShot(std::chrono::milliseconds(std::int64_t(1) << 33), [&] { fired = true; });
+    QVERIFY(handle->isActive());
+    handle->cancel();
+    QVERIFY(!handle->isActive());
+    QVERIFY(!fired);
   }
 
   void observable() {

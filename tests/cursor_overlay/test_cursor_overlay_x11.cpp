@@ -102,6 +102,28 @@ class TestCursorOverlayX11 : public QObject {
     QCOMPARE(content->paintCount(), paints);
   }
 
+  // A warp (window managers and applications move the pointer so) reports no motion; the ring
+  // still finds the pointer while its poll rests, right after start and later alike.
+  void followsWarps() {
+    FakeMessenger messenger{mouseOverlayWindowId};
+    FakeInputHook hook;
+    FakeTimerSource timers;
+    X11PointerSource pointer;
+    Observable<CacheState> cacheState;
+    x_.warpPointer(300, 200);
+    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
+    CursorOverlayWindow& window = *session->window;
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(236, 136), 3000);
+    QTRY_VERIFY(!window.isPolling());
+    const QList<QPoint> warps = {{1400, 800}, {1401, 800}, {20, 1000}};
+    for (const QPoint& at : warps) {
+      x_.warpPointer(at.x(), at.y());
+      QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), at - QPoint(64, 64), 2000);
+      // Caught, the poll comes to rest again.
+      QTRY_VERIFY(!window.isPolling());
+    }
+  }
+
   // With the real X11 hook: XTEST motion is relayed to window 2 as "mouse_move" with the
   // pointer's position, and a right press starts the click effect.
   void realHookDrivesClicksAndRelay() {

@@ -8,7 +8,7 @@
 #include "key_overlay/themes/key_fonts.h"
 #include "key_overlay/themes/keys_info_export.h"
 
-Q_DECLARE_METATYPE(KeyCode)
+Q_DECLARE_METATYPE(Key)
 Q_DECLARE_METATYPE(FaceClass)
 
 namespace {
@@ -46,41 +46,51 @@ class TestKeyLabels : public QObject {
   }
 
   void table_data() {
-    QTest::addColumn<KeyCode>("key");
+    QTest::addColumn<Key>("key");
     QTest::addColumn<FaceClass>("faceClass");
     QTest::addColumn<QString>("label");
     QTest::addColumn<qreal>("width");
     using K = KeyCode;
     using F = FaceClass;
-    QTest::newRow("side-less Meta: other, no label") << K::Meta << F::other << "Unknown Key" << 120.0;
-    QTest::newRow("side-less Control: modifier, no label") << K::Control << F::modifier << "Unknown Key" << 70.0;
-    QTest::newRow("Backslash: other") << K::Backslash << F::other << "\\" << 120.0;
-    QTest::newRow("Comma: character") << K::Comma << F::character << "," << 64.0;
-    QTest::newRow("Backquote: character") << K::Backquote << F::character << "`" << 64.0;
-    QTest::newRow("Digit 0") << K::Digit0 << F::character << "0" << 64.0;
-    QTest::newRow("Media Play Pause: other") << K::MediaPlayPause << F::other << "Media Play Pause" << 120.0;
-    QTest::newRow("Media Play: extra") << K::MediaPlay << F::extra << "Media Play" << 90.0;
-    QTest::newRow("F12: character") << K::F12 << F::character << "F12" << 64.0;
-    QTest::newRow("F13: other") << K::F13 << F::other << "F13" << 120.0;
-    QTest::newRow("Fn: character") << K::Fn << F::character << "Fn" << 64.0;
-    QTest::newRow("Left Shift") << K::ShiftLeft << F::modifier << "Shift" << 136.0;
-    QTest::newRow("Right Shift") << K::ShiftRight << F::modifier << "Shift Right" << 136.0;
-    QTest::newRow("Left Control") << K::ControlLeft << F::modifier << "Control Left" << 70.0;
-    QTest::newRow("Right Meta") << K::MetaRight << F::modifier << "Meta Right" << 100.0;
-    QTest::newRow("Left Alt") << K::AltLeft << F::modifier << "Alt Left" << 90.0;
-    QTest::newRow("Arrow Up") << K::ArrowUp << F::arrow << "Arrow Up" << 90.0;
-    QTest::newRow("Space") << K::Space << F::other << "Space" << 140.0;
-    QTest::newRow("Escape") << K::Escape << F::other << "Escape" << 100.0;
-    QTest::newRow("Caps Lock") << K::CapsLock << F::other << "Caps Lock" << 128.0;
-    QTest::newRow("Enter") << K::Enter << F::other << "Enter" << 128.0;
-    QTest::newRow("Tab") << K::Tab << F::other << "Tab" << 80.0;
-    QTest::newRow("Numpad 5: other") << K::Numpad5 << F::other << "Numpad 5" << 120.0;
-    QTest::newRow("Numpad Add") << K::NumpadAdd << F::other << "Add" << 120.0;
-    QTest::newRow("Numpad Enter: no label") << K::NumpadEnter << F::other << "Unknown Key" << 120.0;
+    QTest::newRow("side-less Meta: other, no label") << Key(K::Meta) << F::other << "Unknown Key" << 120.0;
+    QTest::newRow("side-less Control: modifier, no label") << Key(K::Control) << F::modifier << "Unknown Key" << 70.0;
+    QTest::newRow("Backslash: other") << Key(K::Backslash) << F::other << "\\" << 120.0;
+    QTest::newRow("Comma: character") << Key(K::Comma) << F::character << "," << 64.0;
+    QTest::newRow("Backquote: character") << Key(K::Backquote) << F::character << "`" << 64.0;
+    QTest::newRow("Digit 0") << Key(K::Digit0) << F::character << "0" << 64.0;
+    QTest::newRow("Media Play Pause: other") << Key(K::MediaPlayPause) << F::other << "Media Play Pause" << 120.0;
+    QTest::newRow("Media Play: extra") << Key(K::MediaPlay) << F::extra << "Media Play" << 90.0;
+    QTest::newRow("F12: character") << Key(K::F12) << F::character << "F12" << 64.0;
+    QTest::newRow("F13: other") << Key(K::F13) << F::other << "F13" << 120.0;
+    QTest::newRow("Fn: character") << Key(K::Fn) << F::character << "Fn" << 64.0;
+    QTest::newRow("Left Shift") << Key(K::ShiftLeft) << F::modifier << "Shift" << 136.0;
+    QTest::newRow("Right Shift") << Key(K::ShiftRight) << F::modifier << "Shift Right" << 136.0;
+    QTest::newRow("Left Control") << Key(K::ControlLeft) << F::modifier << "Control Left" << 70.0;
+    QTest::newRow("Right Meta") << Key(K::MetaRight) << F::modifier << "Meta Right" << 100.0;
+    QTest::newRow("Left Alt") << Key(K::AltLeft) << F::modifier << "Alt Left" << 90.0;
+    QTest::newRow("Arrow Up") << Key(K::ArrowUp) << F::arrow << "Arrow Up" << 90.0;
+    QTest::newRow("Space") << Key(K::Space) << F::other << "Space" << 140.0;
+    QTest::newRow("Escape") << Key(K::Escape) << F::other << "Escape" << 100.0;
+    QTest::newRow("Caps Lock") << Key(K::CapsLock) << F::other << "Caps Lock" << 128.0;
+    QTest::newRow("Enter") << Key(K::Enter) << F::other << "Enter" << 128.0;
+    QTest::newRow("Tab") << Key(K::Tab) << F::other << "Tab" << 80.0;
+    QTest::newRow("Numpad 5: other") << Key(K::Numpad5) << F::other << "Numpad 5" << 120.0;
+    QTest::newRow("Numpad Add") << Key(K::NumpadAdd) << F::other << "Add" << 120.0;
+    QTest::newRow("Numpad Enter: Enter") << Key(K::NumpadEnter) << F::other << "Enter" << 120.0;
+    // Characters that the table lacks are character keys showing what the keyboard prints,
+    // letters in capitals (one character stays one: ß has no capital on a keyboard).
+    QTest::newRow("Cyrillic zhe") << Key::typed(U'ж', K::Semicolon) << F::character << "Ж" << 64.0;
+    QTest::newRow("o umlaut") << Key::typed(U'ö', K::Semicolon) << F::character << "Ö" << 64.0;
+    QTest::newRow("sharp s") << Key::typed(U'ß', K::Minus) << F::character << "ß" << 64.0;
+    QTest::newRow("e acute on a digit key") << Key::typed(U'é', K::Digit2) << F::character << "É" << 64.0;
+    QTest::newRow("number sign") << Key::typed(U'#', K::Backslash) << F::character << "#" << 64.0;
+    QTest::newRow("superscript two") << Key::typed(U'²', K::Backquote) << F::character << "²" << 64.0;
+    QTest::newRow("dead acute") << Key::typed(U'´', K::Equal) << F::character << "´" << 64.0;
+    QTest::newRow("dead diaeresis") << Key::typed(U'¨', K::BracketRight) << F::character << "¨" << 64.0;
   }
 
   void table() {
-    QFETCH(KeyCode, key);
+    QFETCH(Key, key);
     QFETCH(FaceClass, faceClass);
     QFETCH(QString, label);
     QFETCH(qreal, width);
@@ -92,7 +102,7 @@ class TestKeyLabels : public QObject {
   void classSizes() {
     int labelled = 0;
     for (int i = 0; i < keyCodeCount; ++i) labelled += keyLabel(static_cast<KeyCode>(i)) ? 1 : 0;
-    QCOMPARE(labelled, 168);
+    QCOMPARE(labelled, 169);  // the 168 of the label table, and Numpad Enter
     QCOMPARE(characterKeys().size(), std::size_t(59));
     QCOMPARE(modifierFaceKeys().size(), std::size_t(11));
     QCOMPARE(arrowKeys().size(), std::size_t(4));

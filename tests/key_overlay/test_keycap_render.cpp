@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QtTest>
 
 #include "fake_timer_source.h"
@@ -59,12 +60,12 @@ struct Panel {
     cacheState.set(s, true);
   }
   // A key press: a later time text than every earlier one, then the forced notification.
-  void press(KeyCode key) {
+  void press(Key key) {
     KeyMap& map = keySignal.mutableValue();
     map.put(key, QStringLiteral("2024-05-01T09:30:%1.000").arg(10 + clock++, 2, 10, QChar('0')).toStdString());
     keySignal.setForce();
   }
-  void release(KeyCode key) {
+  void release(Key key) {
     keySignal.mutableValue().remove(key);
     keySignal.setForce();
   }
@@ -75,8 +76,8 @@ struct Panel {
     app.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
   }
-  std::vector<KeyCode> shown() const {
-    std::vector<KeyCode> keys;
+  std::vector<Key> shown() const {
+    std::vector<Key> keys;
     for (const auto& k : app.keycaps()) keys.push_back(k->logicalKey());
     return keys;
   }
@@ -135,6 +136,56 @@ class TestKeycapRender : public QObject {
       QTest::addRow("%s, Volume Up", qPrintable(n)) << n << KeyCode::VolumeUp << 90 + extra;
     }
   }
+  // Labels that need two lines stay inside the key top, whatever the frame around it: nothing of
+  // them runs into the shadow band, the border or past the keycap's edge.
+  void longLabelsStayOnTheKeyTop_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<KeyCode>("key");
+    QTest::addColumn<QRectF>("keyTop");  // in a keycap box of width w (Rounded: w + 6)
+    const KeyCode longest[] = {KeyCode::MediaPlayPause, KeyCode::BrowserFavorites, KeyCode::IntlBackslash,
+                               KeyCode::BrowserForward, KeyCode::GameButton16};
+    for (KeyCode key : longest) {
+      const qreal w = keyWidth(key);
+      const QByteArray label = keyChar(key).toUtf8();
+      const std::pair<const char*, QRectF> tops[] = {
+          {"Default", QRectF(QPointF(6, 4), QPointF(w - 6, 54))},
+          {"Laptop", QRectF(0, 0, w, 56)},
+          {"GrKey", QRectF(QPointF(0, 0.3), QPointF(w, 0.7899241 * 64))},  // above the inward curve
+          {"Info", QRectF(0, 0, w, 64)},
+          {"Magic board", QRectF(QPointF(1.5, 1.5), QPointF(w - 1.5, 62.5))},
+          {"Rounded", QRectF(QPointF(6, 4), QPointF(w + 6 - 8, 54))},
+          {"Shadow", QRectF(0, 0, w, 56)},
+      };
+      for (const auto& [name, top] : tops)
+        QTest::addRow("%s, %s", name, label.constData()) << QString(name) << key << top;
+    }
+  }
+  void longLabelsStayOnTheKeyTop() {
+    QFETCH(QString, name);
+    QFETCH(KeyCode, key);
+    QFETCH(QRectF, keyTop);
+    // Red text on a white key top over a black shadow, on green: only the text is reddish.
+    const KeyThemeScheme scheme{"fit", red, std::nullopt, white, std::nullopt, std::nullopt, black, green};
+    const auto cap = getThemeWidget(name, key, scheme);
+    const QPoint origin(10, 10);
+    QImage img(int(cap->width()) + 20, 64 + 20, QImage::Format_ARGB32);
+    img.fill(QColor::fromRgba(green));
+    QPainter painter(&img);
+    cap->paint(painter, origin);
+    painter.end();
+    const QRectF allowed = keyTop.translated(origin).adjusted(-1, -1, 1, 1);  // antialiased edges
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        if (c.red() - std::max(c.green(), c.blue()) < 60) continue;
+        ++ink;
+        QVERIFY2(allowed.contains(QPointF(x + 0.5, y + 0.5)),
+                 qPrintable(QString("label ink at %1,%2 outside the key top").arg(x - origin.x()).arg(y - origin.y())));
+      }
+    QVERIFY2(ink > 60, "the label is drawn");
+  }
+
   void keycapWidths() {
     QFETCH(QString, name);
     QFETCH(KeyCode, key);
@@ -210,12 +261,12 @@ class TestKeycapRender : public QObject {
     p.press(KeyCode::ControlLeft);
     p.press(KeyCode::ShiftLeft);
     p.press(KeyCode::KeyA);
-    QCOMPARE(p.shown(), (std::vector{KeyCode::ControlLeft, KeyCode::ShiftLeft, KeyCode::KeyA}));
+    QCOMPARE(p.shown(), (std::vector<Key>{KeyCode::ControlLeft, KeyCode::ShiftLeft, KeyCode::KeyA}));
     QCOMPARE(p.app.keycapRect(1).left(), 8.0 + 70 + 8);
     QCOMPARE(p.app.keycapRect(2).left(), 8.0 + 70 + 8 + 136 + 8);
     // A modifier pressed again moves behind the others, as its press time is now the latest.
     p.press(KeyCode::ControlLeft);
-    QCOMPARE(p.shown(), (std::vector{KeyCode::ShiftLeft, KeyCode::ControlLeft, KeyCode::KeyA}));
+    QCOMPARE(p.shown(), (std::vector<Key>{KeyCode::ShiftLeft, KeyCode::ControlLeft, KeyCode::KeyA}));
     // Side-less Meta counts as a modifier here (drawn with the other face).
     p.press(KeyCode::Meta);
     QCOMPARE(p.shown().at(2), KeyCode::Meta);
@@ -225,9 +276,9 @@ class TestKeycapRender : public QObject {
     Panel p;
     p.press(KeyCode::KeyA);
     p.press(KeyCode::KeyB);
-    QCOMPARE(p.shown(), std::vector{KeyCode::KeyB});
+    QCOMPARE(p.shown(), std::vector<Key>{KeyCode::KeyB});
     p.release(KeyCode::KeyB);
-    QCOMPARE(p.shown(), std::vector{KeyCode::KeyA});
+    QCOMPARE(p.shown(), std::vector<Key>{KeyCode::KeyA});
   }
 
   void nothingForEmptyOrHidden() {
@@ -356,10 +407,18 @@ class TestKeycapRender : public QObject {
     QVERIFY(p.app.keycaps().at(1).get() != a);
     QVERIFY(p.app.keycaps().at(1)->animation().running(p.timers.now()));
     QVERIFY(!p.app.keycaps().at(0)->animation().running(p.timers.now()));
-    // A key without a label: "Unknown Key" and the time twice.
-    p.press(KeyCode::NumpadEnter);
-    const QString time = QString::fromStdString(*p.keySignal.value().timeOf(KeyCode::NumpadEnter));
-    QCOMPARE(*p.app.keycaps().back()->identity(), "Unknown Key" + time + time);
+    // A key without a label (side-less Meta, the latest modifier, before A): "Unknown Key" and
+    // the time twice.
+    p.press(KeyCode::Meta);
+    QString time = QString::fromStdString(*p.keySignal.value().timeOf(KeyCode::Meta));
+    QCOMPARE(p.shown(), (std::vector<Key>{KeyCode::ShiftLeft, KeyCode::Meta, KeyCode::KeyA}));
+    QCOMPARE(*p.app.keycaps().at(1)->identity(), "Unknown Key" + time + time);
+    // A character that the table lacks: its label, as for any key.
+    const Key zhe = Key::typed(U'ж', KeyCode::Semicolon);
+    p.press(zhe);
+    time = QString::fromStdString(*p.keySignal.value().timeOf(zhe));
+    QCOMPARE(*p.app.keycaps().back()->identity(), "Ж" + time);
+    QCOMPARE(p.app.keycaps().back()->logicalKey(), zhe);
   }
 
   void schemeChangeKeepsKeycaps_data() {

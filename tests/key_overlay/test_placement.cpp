@@ -2,10 +2,12 @@
 // fake display service and a fake window.
 
 #include <QtTest>
+#include <iostream>
 
 #include "fake_display_service.h"
 #include "fake_overlay_window.h"
 #include "key_overlay/placement.h"
+#include "stream_capture.h"
 
 namespace {
 
@@ -15,6 +17,13 @@ DisplayRecord display(QSizeF size, std::optional<QPointF> origin = QPointF(0, 0)
   d.visiblePosition = origin;
   d.visibleSize = size;
   d.scaleFactor = scale;
+  return d;
+}
+
+// A display whose panels leave the usable area `visible` at `origin`.
+DisplayRecord withPanels(QSizeF size, QPointF origin, QSizeF visible) {
+  DisplayRecord d = display(size, origin);
+  d.visibleSize = visible;
   return d;
 }
 
@@ -74,10 +83,24 @@ class TestPlacement : public QObject {
     QTest::newRow("no scale, no visible position: origin 0, q from ratio 1")
         << Displays{display({800, 600}, std::nullopt, std::nullopt), second} << 0 << 1LL << 0.0 << 1.0
         << std::optional(QRectF(0, 0, 800, 88));
-    QTest::newRow("number names no display: frame kept")
-        << Displays{full, second} << 0 << 3LL << 0.0 << 1.0 << std::optional<QRectF>();
-    QTest::newRow("number 0 names no display")
-        << Displays{full, second} << 0 << 0LL << 0.0 << 1.0 << std::optional<QRectF>();
+    // A display that is gone (unplugged, or a number stored on another desktop): the primary one.
+    QTest::newRow("number names no display: primary")
+        << Displays{full, second} << 1 << 3LL << 0.0 << 1.0 << std::optional(QRectF(1920, 0, 1280, 88));
+    QTest::newRow("number 0 names no display: primary")
+        << Displays{full, second} << 0 << 0LL << 0.0 << 1.0 << std::optional(QRectF(0, 0, 1920, 88));
+    // Panels: the band stays inside the usable area, also at the bottom.
+    QTest::newRow("top panel 32, vertical 1: bottom of the usable area")
+        << Displays{withPanels({1920, 1080}, {0, 32}, {1920, 1048}), second} << 0 << 1LL << 1.0 << 1.0
+        << std::optional(QRectF(0, 992, 1920, 88));
+    QTest::newRow("top panel 32, vertical 0: below the panel")
+        << Displays{withPanels({1920, 1080}, {0, 32}, {1920, 1048}), second} << 0 << 1LL << 0.0 << 1.0
+        << std::optional(QRectF(0, 32, 1920, 88));
+    QTest::newRow("left panel 48: as wide as the usable area")
+        << Displays{withPanels({1920, 1080}, {48, 0}, {1872, 1080}), second} << 0 << 1LL << 0.5 << 1.0
+        << std::optional(QRectF(48, 496, 1872, 88));
+    QTest::newRow("bottom panel 20: vertical 1 ends above it")
+        << Displays{withPanels({1280, 720}, {1920, 0}, {1280, 700}), full} << 0 << 1LL << 1.0 << 1.0
+        << std::optional(QRectF(1920, 700 - 88, 1280, 88));
   }
 
   void band() {
@@ -108,6 +131,25 @@ class TestPlacement : public QObject {
     QVERIFY(qFuzzyCompare(rect.height(), expected->height()));
   }
 
+  // One console line when the stored number names no display, not one per key.
+  void missingDisplayReportedOnce() {
+    Fixture f;
+    f.displays.displays = {display({1920, 1080}), display({1280, 720}, QPointF(1920, 0))};
+    f.settings(3, 0.0);
+    StreamCapture console(std::cout);
+    for (int i = 0; i < 3; ++i) f.placement.updateWindow();
+    QCOMPARE(console.text(), std::string("Keystroke display 3 not found, showing keystrokes on the primary display\n"));
+    QCOMPARE(f.window.boundsSet.size(), std::size_t(3));
+    QCOMPARE(f.window.boundsSet.back().first, QRectF(0, 0, 1920, 88));
+    // Back on a display that exists, then gone again: said again.
+    f.settings(2, 0.0);
+    f.placement.updateWindow();
+    f.settings(3, 0.0);
+    f.placement.updateWindow();
+    QCOMPARE(console.text().size(),
+             2 * std::string("Keystroke display 3 not found, showing keystrokes on the primary display\n").size());
+  }
+
   void oneDisplayIsThePrimary() {
     // The list's only entry and the primary record differ: the primary wins, whatever the number.
     Fixture f;
@@ -117,7 +159,7 @@ class TestPlacement : public QObject {
     service.primary = display({3000, 2000}, QPointF(-3000, 0));
     FakeOverlayWindow window;
     KeyOverlayPlacement placement(f.cacheState, service, window, f.hoverSignal);
-    QCOMPARE(placement.getSelectedDisplay()->size, QSizeF(3000, 2000));
+    QCOMPARE(placement.getSelectedDisplay().size, QSizeF(3000, 2000));
     placement.updateWindow();
     QCOMPARE(window.boundsSet.front().first, QRectF(-3000, 0, 3000, 88));
   }

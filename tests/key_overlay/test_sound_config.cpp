@@ -64,6 +64,13 @@ class TestSoundConfig : public QObject {
                                    << "type";
     QTest::newRow("not JSON") << "{\"id\":"
                               << "parse";
+    QTest::newRow("defines nested 100000 levels")
+        << with("defines", "{\"30\":" + QString(100000, '[') + QString(100000, ']') + "}") << "parse";
+    QTest::newRow("200000 keys, over the size limit") << with("defines", [] {
+      QString d = "{";
+      for (int i = 0; i < 200000; ++i) d += (i ? ",\"" : "\"") + QString::number(i) + "\":[0,1]";
+      return d + "}";
+    }()) << "parse";
   }
   void rejectsBadConfigs() {
     QFETCH(QString, text);
@@ -73,11 +80,22 @@ class TestSoundConfig : public QObject {
       QFAIL("accepted");
     } catch (const JsonTypeError&) {
       QCOMPARE(error, QString("type"));
-    } catch (const Json::parse_error&) {
+    } catch (const JsonInputError&) {
       QCOMPARE(error, QString("parse"));
     } catch (const std::invalid_argument& e) {
       QCOMPARE(QString(e.what()), error);
     }
+  }
+
+  // A wide configuration within the size limit reads whole, in its order.
+  void wideConfigsRead() {
+    std::string defines;
+    for (int i = 0; i < 40000; ++i) defines += (i ? ",\"" : "\"") + std::to_string(i) + "\":\"" + std::to_string(i) + ".wav\"";
+    const SoundConfig c = SoundConfig::fromText(
+        R"({"id":"w","name":"W","key_define_type":"multi","includes_numpad":false,"sound":"","defines":{)" + defines + "}}");
+    QCOMPARE(c.definesMulti->size(), std::size_t(40000));
+    QCOMPARE(c.definesMulti->begin().key(), std::string("0"));
+    QCOMPARE((--c.definesMulti->end()).key(), std::string("39999"));
   }
 
   void lookUpsOfSinglePacks_data() {
@@ -134,6 +152,26 @@ class TestSoundConfig : public QObject {
     QCOMPARE(soundCodeText(KeyCode::MediaPlay), std::string("null"));
     QCOMPARE(soundCodeText(KeyCode::Control), std::string("null"));
     QCOMPARE(soundCodeText(KeyCode::F16), std::string("null"));
+  }
+
+  // A character that the label table lacks sounds like the key at its place on a US keyboard.
+  void charactersSoundLikeTheirUsPlace_data() {
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<int>("usKey");
+    QTest::addColumn<QString>("code");
+    using K = KeyCode;
+    QTest::newRow("Ж on the ; key") << uint(U'ж') << int(K::Semicolon) << "39";
+    QTest::newRow("ö on the ; key") << uint(U'ö') << int(K::Semicolon) << "39";
+    QTest::newRow("ß on the - key") << uint(U'ß') << int(K::Minus) << "12";
+    QTest::newRow("& on the 1 key") << uint(U'&') << int(K::Digit1) << "2";
+    QTest::newRow("# on the backslash key") << uint(U'#') << int(K::Backslash) << "43";
+    QTest::newRow("Т on the N key") << uint(U'т') << int(K::KeyN) << "49";
+  }
+  void charactersSoundLikeTheirUsPlace() {
+    QFETCH(uint, character);
+    QFETCH(int, usKey);
+    QFETCH(QString, code);
+    QCOMPARE(soundCodeText(Key::typed(character, static_cast<KeyCode>(usKey))), code.toStdString());
   }
 
   void packList() {

@@ -147,6 +147,23 @@ class TestSoundHandler : public QObject {
     QCOMPARE(left(fx.render(1))[0], recorded(100 * msFrames));
   }
 
+  // A stretch longer than any sound can be is stopped once no sound could still be playing: no
+  // timer waits for years on every press.
+  void anEndlessStretchLeavesNoTimerBehind() {
+    Fixture fx;
+    QDir().mkpath(fx.dir.path() + "/assets/sounds/endless");
+    QFile::copy(fx.dir.path() + "/assets/sounds/single/keys.wav", fx.dir.path() + "/assets/sounds/endless/keys.wav");
+    writeText(fx.dir.path() + "/assets/sounds/endless/config.json",
+              R"({"id":"e","name":"E","key_define_type":"single","includes_numpad":true,"sound":"keys.wav",
+                  "defines":{"30":[0,2147483648],"48":[0,9223372036854775807]}})");
+    fx.load("endless");
+    fx.press(KeyCode::KeyA);
+    fx.press(KeyCode::KeyB);
+    QCOMPARE(fx.timers.pendingCount(), 2);
+    fx.timers.advance(std::chrono::milliseconds(longestSoundSource));
+    QCOMPARE(fx.timers.pendingCount(), 0);
+  }
+
   void multiPacksPlayTheKeysFile() {
     Fixture fx;
     fx.press(KeyCode::KeyA);  // nothing loaded yet

@@ -22,6 +22,8 @@ class TestReleaseFeed : public QObject {
   void findsTheFirstNewerRelease();
   void failsOnUnreadableVersionsBeforeANewerOne_data();
   void failsOnUnreadableVersionsBeforeANewerOne();
+  void refusesFeedsThatAreNotJson_data();
+  void refusesFeedsThatAreNotJson();
 };
 
 using PreRelease = QStringList;
@@ -286,3 +288,23 @@ void TestReleaseFeed::failsOnUnreadableVersionsBeforeANewerOne() {
 
 QTEST_APPLESS_MAIN(TestReleaseFeed)
 #include "test_release_feed.moc"
+
+// A feed from the network that is not JSON, or nested past any sense, is refused as one error.
+void TestReleaseFeed::refusesFeedsThatAreNotJson_data() {
+  QTest::addColumn<QString>("feed");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("not JSON") << "<html>" << "the feed is not JSON";
+  QTest::newRow("100000 levels") << QString(100000, '[') + QString(100000, ']') << "nested deeper than 64 levels";
+  QTest::newRow("100000 levels, left open") << QString(100000, '[') << "nested deeper than 64 levels";
+}
+
+void TestReleaseFeed::refusesFeedsThatAreNotJson() {
+  QFETCH(QString, feed);
+  QFETCH(QString, error);
+  try {
+    parseReleaseFeed(feed);
+    QFAIL("the feed was read");
+  } catch (const ReleaseFeedError& e) {
+    QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+  }
+}

@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +50,23 @@ bool alive(qint64 pid) {
   if (!stat.open(QIODevice::ReadOnly)) return false;
   const QByteArray text = stat.readAll();
   return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// Sends `frame` as one length-prefixed frame, the way a window would.
+QByteArray rawFrame(const QByteArray& body) {
+  QByteArray out(4, '\0');
+  qToBigEndian<quint32>(quint32(body.size()), out.data());
+  return out + body;
+}
+
+QByteArray nested(int levels, const QByteArray& tail) {
+  return QByteArray(levels, '[') + QByteArray(levels, ']') + tail;
+}
+
+QByteArray manyKeys(int count) {
+  QByteArray text = "{";
+  for (int i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":0";
+  return text + "}";
 }
 
 }  // namespace
@@ -133,6 +154,163 @@ class TestHost : public QObject {
     QTRY_VERIFY(exited);
     QCOMPARE(w1->state(), QProcess::NotRunning);
     QCOMPARE(w2->state(), QProcess::NotRunning);
+  }
+
+  // Frames from a connection that has not identified itself: each is refused and that connection
+  // closed, and the host goes on serving its windows.
+  void strangerFramesNeverEndTheHost_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    auto hello = [](const QByteArray& members) { return rawFrame("{\"type\":\"hello\"," + members + "}"); };
+    QTest::newRow("id as text") << hello(R"("id":"1","token":"x")");
+    QTest::newRow("id null") << hello(R"("id":null,"token":"x")");
+    QTest::newRow("id a list") << hello(R"("id":[1],"token":"x")");
+    QTest::newRow("id an object") << hello(R"("id":{"a":1},"token":"x")");
+    QTest::newRow("id a boolean") << hello(R"("id":true,"token":"x")");
+    QTest::newRow("id beyond 64 bits") << hello(R"("id":18446744073709551616,"token":"x")");
+    QTest::newRow("id beyond int") << hello(R"("id":4294967297,"token":"x")");
+    QTest::newRow("id negative") << hello(R"("id":-1,"token":"x")");
+    QTest::newRow("id a fraction") << hello(R"("id":1.5,"token":"x")");
+    QTest::newRow("token null") << hello(R"("id":1,"token":null)");
+    QTest::newRow("token a number") << hello(R"("id":1,"token":7)");
+    QTest::newRow("token a list") << hello(R"("id":1,"token":["x"])");
+    QTest::newRow("type null") << rawFrame(R"({"type":null,"id":1,"token":"x"})");
+    QTest::newRow("type a list") << rawFrame(R"({"type":["hello"],"id":1,"token":"x"})");
+    QTest::newRow("type an object") << rawFrame(R"({"type":{},"id":1,"token":"x"})");
+    QTest::newRow("type a boolean") << rawFrame(R"({"type":false,"id":1,"token":"x"})");
+    QTest::newRow("a call before hello") << rawFrame(R"({"type":"call","id":1,"target":0,"method":"exit_app"})");
+    QTest::newRow("exit before hello") << rawFrame(R"({"type":"exit"})");
+    QTest::newRow("not an object") << rawFrame("[1,2,3]");
+    QTest::newRow("not JSON") << rawFrame("{{{");
+    QTest::newRow("100000 levels, then a member") << rawFrame(nested(100000, ",{\"type\":\"hello\"}"));
+    QTest::newRow("object of 95000 keys") << rawFrame(manyKeys(95000));
+    QTest::newRow("length beyond the limit") << QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(100, 'x');
+  }
+  void strangerFramesNeverEndTheHost() {
+    QFETCH(QByteArray, bytes);
+    HostMessenger host(TAPPORA_TEST_EXE);
+    host.forwardChildOutput = false;
+    host.onExit = [] {};
+    QVERIFY(host.listen());
+    QCOMPARE(runTaskFor(host.createWindow(R"({"type":"win1"})")), 1);
+
+    QLocalSocket stranger;
+    stranger.connectToServer(host.socketPath());
+    QVERIFY(stranger.waitForConnected(2000));
+    stranger.write(bytes);
+    stranger.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, 2500);  // refused at once
+    QCOMPARE(host.strangerCount(), 0);
+
+    // The host still carries messages, and still accepts its own windows.
+    QVERIFY(!runTask(host.invokeMethod(1, "no_such_message")).error);
+    QCOMPARE(runTaskFor(host.createWindow("")), 2);
+    QCOMPARE(runTaskFor(host.getAllSubWindowIds()), (std::vector<int>{1, 2}));
+    host.exitApplication();
+  }
+
+  // Idle connections that never identify themselves cannot crowd out the windows.
+  void strangersAreCappedOldestFirst() {
+    HostMessenger host(TAPPORA_TEST_EXE);
+    host.forwardChildOutput = false;
+    host.onExit = [] {};
+    QVERIFY(host.listen());
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 40; ++i) {
+      idle.push_back(std::make_unique<QLocalSocket>());
+      idle.back()->connectToServer(host.socketPath());
+      QVERIFY(idle.back()->waitForConnected(2000));
+    }
+    QTRY_COMPARE(host.strangerCount(), int(HostMessenger::maxStrangers));
+    // The newest ones stay, the oldest were closed.
+    QTRY_COMPARE(idle.front()->state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(idle.back()->state(), QLocalSocket::ConnectedState);
+
+    QCOMPARE(runTaskFor(host.createWindow("")), 1);
+    QCOMPARE(runTaskFor(host.getAllSubWindowIds()), (std::vector<int>{1}));
+    host.exitApplication();
+  }
+
+  // With every descriptor in use, a new connection is dropped, not the server: the socket file
+  // stays and windows connect again once descriptors are free.
+  void descriptorExhaustionKeepsTheServer() {
+    HostMessenger host(TAPPORA_TEST_EXE);
+    host.forwardChildOutput = false;
+    host.onExit = [] {};
+    QVERIFY(host.listen());
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size() + 32;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+    QCOMPARE(errno, EMFILE);
+    ::close(filler.back());  // room for exactly one client socket, none for accepting it
+    filler.pop_back();
+
+    QLocalSocket late;
+    late.connectToServer(host.socketPath());
+    QVERIFY(late.waitForConnected(2000));  // queued by the kernel, then refused by the host
+    QTRY_COMPARE(late.state(), QLocalSocket::UnconnectedState);
+    QVERIFY(QFileInfo(host.socketPath()).exists());
+
+    for (int fd : filler) ::close(fd);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    QCOMPARE(runTaskFor(host.createWindow("")), 1);
+    host.exitApplication();
+  }
+
+  // The token reaches a sub-window through an inherited pipe: neither its environment nor its
+  // command line shows it, and it still proves itself with it.
+  void theTokenIsInNoListing() {
+    const QByteArray token = "5ecret70ken5ecret70ken5ecret70ken5ecret70ken5ecret70ken0123456";
+    HostMessenger host(TAPPORA_TEST_EXE, nullptr, token);
+    host.forwardChildOutput = false;
+    host.onExit = [] {};
+    QVERIFY(host.listen());
+    QCOMPARE(runTaskFor(host.createWindow(R"({"type":"win1"})")), 1);
+    const QString proc = "/proc/" + QString::number(host.childProcess(1)->processId());
+    for (const char* listing : {"/environ", "/cmdline"}) {
+      QFile f(proc + listing);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QByteArray text = f.readAll();
+      QVERIFY(!text.isEmpty());
+      QVERIFY2(!text.contains(token), listing);
+      QVERIFY2(!text.contains("TAPPORA_HOST_TOKEN="), listing);
+    }
+    host.exitApplication();
+  }
+
+  // A sub-window that ends on its own is started again, asks for the settings again, and takes
+  // messages again; after three restarts within a minute the host goes on without it.
+  void aVanishedWindowIsStartedAgain() {
+    HostMessenger host(TAPPORA_TEST_EXE);
+    host.forwardChildOutput = false;
+    host.onExit = [] {};
+    QVERIFY(host.listen());
+    int syncRequests = 0;
+    host.setMethodHandler([&](std::string method, Json, int) -> QCoro::Task<> {
+      if (method == "trigger_sync_settings") ++syncRequests;
+      co_return;
+    });
+    QCOMPARE(runTaskFor(host.createWindow(R"({"type":"win1"})")), 1);
+    QTRY_COMPARE(syncRequests, 1);
+
+    for (int restart = 1; restart <= HostMessenger::maxRestartsPerMinute; ++restart) {
+      const qint64 before = host.childProcess(1)->processId();
+      ::kill(pid_t(before), SIGKILL);
+      QTRY_VERIFY_WITH_TIMEOUT(host.childProcess(1) && host.childProcess(1)->processId() != before, 5000);
+      QTRY_COMPARE_WITH_TIMEOUT(syncRequests, 1 + restart, 15000);
+      QCOMPARE(runTaskFor(host.getAllSubWindowIds()), (std::vector<int>{1}));
+      QVERIFY(!runTask(host.invokeMethod(1, "no_such_message")).error);
+    }
+
+    ::kill(pid_t(host.childProcess(1)->processId()), SIGKILL);
+    QTRY_VERIFY(!host.childProcess(1));
+    QTest::qWait(500);
+    QVERIFY(!host.childProcess(1));
+    QCOMPARE(runTaskFor(host.getAllSubWindowIds()), std::vector<int>{});
+    host.exitApplication();
   }
 
   void heldUntilHandlerInstalled() {

@@ -43,14 +43,14 @@ struct DiskFixture {
   std::shared_ptr<MixerAudioEngine> engine;
   std::unique_ptr<SoundHandler> handler;
 
-  explicit DiskFixture(bool realTime) : out(dir.path() + "/out.raw") {
+  explicit DiskFixture(bool realTime, AudioEngineOptions options = {}) : out(dir.path() + "/out.raw") {
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", out.toLocal8Bit());
     if (realTime)
       qunsetenv("SDL_DISKAUDIODELAY");  // one period's time per period, as a device would
     else
       qputenv("SDL_DISKAUDIODELAY", "0");
-    engine = std::dynamic_pointer_cast<MixerAudioEngine>(std::shared_ptr<AudioEngine>(createAudioEngine()));
+    engine = std::dynamic_pointer_cast<MixerAudioEngine>(std::shared_ptr<AudioEngine>(createAudioEngine(options)));
     handler = std::make_unique<SoundHandler>(engine, cacheState, timers, SoundAssetDir(dir.path()));
     handler->init();
   }
@@ -104,6 +104,33 @@ class TestSoundDevice : public QObject {
     const auto rest = std::find_if(frames.begin() + (start + 150 * msFrames) * 2, frames.end(),
                                    [](std::int16_t v) { return v != 0; });
     QVERIFY2(rest == frames.end(), "sound after the stretch");
+  }
+
+  // After a quiet stretch the device stops mixing; the first keys after it (pressed together, so
+  // the later ones arrive while it wakes) are written whole at their volume, twice over, and the
+  // device rests again after each round.
+  void keysAfterARestAreWrittenWhole() {
+    AudioEngineOptions options;
+    options.restAfter = 200ms;
+    DiskFixture fx(true, options);
+    writeSwitchPacks(fx.dir.path() + "/assets/sounds");
+    fx.load("a");
+    CacheState s;
+    s.sound_volume = 2.0;
+    fx.cacheState.set(s, true);
+    AudioOutput& output = fx.engine->output();
+    QTRY_VERIFY_WITH_TIMEOUT(output.resting(), 5000);
+
+    for (int round = 0; round < 2; ++round) {
+      const std::uint64_t rests = output.restCount();
+      runTaskFor(fx.handler->playKey(KeyCode::KeyA));
+      runTaskFor(fx.handler->playKey(KeyCode::KeyB));
+      QTRY_VERIFY_WITH_TIMEOUT(output.restCount() > rests && output.resting(), 5000);
+    }
+    const auto frames = fx.finish();
+    const Heard heard = hear(frames, {222, 444});
+    QVERIFY2(heard.clean, qPrintable(describe(frames)));
+    QVERIFY2(heard.total == 2LL * 2 * 480 * (222 + 444), qPrintable(describe(frames)));
   }
 
   // Pack a defines A and B, pack b only A: after switching (while a big pack is still loading),

@@ -23,10 +23,9 @@
 
 namespace {
 
+// "down KeyA"; a character the label table lacks: "down U+00F6@Semicolon" (ö on the US ; key).
 QString describe(const KeyEvent& e) {
-  const auto name = keyCodeName(e.key);
-  return QString(e.type == KeyEvent::Type::down ? "down " : "up ") +
-         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  return QString(e.type == KeyEvent::Type::down ? "down " : "up ") + QString::fromStdString(keyName(e.key));
 }
 
 QString describe(const MouseEvent& e) {
@@ -180,7 +179,7 @@ class TestX11Hook : public QObject {
     QTest::newRow("fr: key of q is A") << code(XK_q) << 1 << "KeyA";
     QTest::newRow("fr: key of w is Z") << code(XK_w) << 1 << "KeyZ";
     QTest::newRow("fr: key of semicolon is M") << code(XK_semicolon) << 1 << "KeyM";
-    QTest::newRow("fr: digit row is digits when shifted") << code(XK_1) << 1 << "Digit1";
+    QTest::newRow("fr: digit row types & unshifted") << code(XK_1) << 1 << "U+0026@Digit1";
     QTest::newRow("fr: F5") << code(XK_F5) << 1 << "F5";
   }
   void layoutGroup() {
@@ -188,6 +187,72 @@ class TestX11Hook : public QObject {
     QFETCH(int, group);
     QFETCH(QString, key);
     useUsAndFrench();
+    XkbLockGroup(injector_, XkbUseCoreKbd, static_cast<unsigned>(group));
+    XSync(injector_, False);
+    tap(keycode);
+    QCOMPARE(settle(), (QStringList{"down " + key, "up " + key}));
+  }
+
+  // What each layout types unshifted: a key of the label table where it is one, otherwise the
+  // character at the place of a US key. Keycodes are evdev's, named by their US key.
+  void layouts_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("keycode");
+    QTest::addColumn<QString>("key");
+    struct Row {
+      const char* name;
+      const char* layout;
+      const char* variant;
+      int group;
+      int keycode;
+      const char* key;
+    };
+    enum : int { k1 = 10, k2 = 11, k3 = 12, k6 = 15, kMinus = 20, kEqual = 21, kQ = 24, kY = 29, kBracketL = 34,
+                 kBracketR = 35, kA = 38, kS = 39, kSemicolon = 47, kQuote = 48, kGrave = 49, kBackslash = 51,
+                 kN = 57, kKpEnter = 104 };
+    const Row rows[] = {
+        {"ru alone: Ж", "ru", "", 0, kSemicolon, "U+0436@Semicolon"},
+        {"ru alone: Ф", "ru", "", 0, kA, "U+0444@KeyA"},
+        {"ru alone: digits stay digits", "ru", "", 0, k1, "Digit1"},
+        {"us,ru with ru active: Т", "us,ru", "", 1, kN, "U+0442@KeyN"},
+        {"us,ru with us active: N", "us,ru", "", 0, kN, "KeyN"},
+        {"de: ö", "de", "", 0, kSemicolon, "U+00F6@Semicolon"},
+        {"de: ä", "de", "", 0, kQuote, "U+00E4@Quote"},
+        {"de: ü", "de", "", 0, kBracketL, "U+00FC@BracketLeft"},
+        {"de: ß", "de", "", 0, kMinus, "U+00DF@Minus"},
+        {"de: #", "de", "", 0, kBackslash, "U+0023@Backslash"},
+        {"de: +", "de", "", 0, kBracketR, "U+002B@BracketRight"},
+        {"de: dead circumflex", "de", "", 0, kGrave, "U+005E@Backquote"},
+        {"de: dead acute", "de", "", 0, kEqual, "U+00B4@Equal"},
+        {"de: Z where US has Y", "de", "", 0, kY, "KeyZ"},
+        {"fr: &", "fr", "", 0, k1, "U+0026@Digit1"},
+        {"fr: é", "fr", "", 0, k2, "U+00E9@Digit2"},
+        {"fr: \"", "fr", "", 0, k3, "U+0022@Digit3"},
+        {"fr: - is the table's minus", "fr", "", 0, k6, "Minus"},
+        {"fr: )", "fr", "", 0, kMinus, "U+0029@Minus"},
+        {"fr: ù", "fr", "", 0, kQuote, "U+00F9@Quote"},
+        {"fr: dead circumflex", "fr", "", 0, kBracketL, "U+005E@BracketLeft"},
+        {"fr: A where US has Q", "fr", "", 0, kQ, "KeyA"},
+        {"gb: #", "gb", "", 0, kBackslash, "U+0023@Backslash"},
+        {"jp: @", "jp", "", 0, kBracketL, "U+0040@BracketLeft"},
+        {"dvorak: O where US has S", "us", "dvorak", 0, kS, "KeyO"},
+        {"de: numpad Enter", "de", "", 0, kKpEnter, "NumpadEnter"},
+    };
+    for (const Row& r : rows)
+      QTest::newRow(r.name) << QString(r.layout) << QString(r.variant) << r.group << r.keycode << QString(r.key);
+  }
+  void layouts() {
+    QFETCH(QString, layout);
+    QFETCH(QString, variant);
+    QFETCH(int, group);
+    QFETCH(int, keycode);
+    QFETCH(QString, key);
+    layoutChanged_ = true;
+    QStringList args{"setxkbmap", "-layout", layout};
+    if (!variant.isEmpty()) args << "-variant" << variant;
+    run(args);
     XkbLockGroup(injector_, XkbUseCoreKbd, static_cast<unsigned>(group));
     XSync(injector_, False);
     tap(keycode);

@@ -25,8 +25,8 @@ struct KeyOverlayFixture {
   int notifications = 0;
   KeyListenerContext context{
       timers, cacheState, [this] { log.push_back("placement"); },
-      [this](KeyCode k) {
-        log.push_back("sound " + std::string(keyCodeName(k)) + (state.keySignal.value().contains(k) ? " (shown)" : ""));
+      [this](Key k) {
+        log.push_back("sound " + keyName(k) + (state.keySignal.value().contains(k) ? " (shown)" : ""));
       },
       // As window 2's start-up wires it.
       [this](Hotkey hotkey) { sendHotkey(messenger, hotkey); }};
@@ -38,12 +38,12 @@ struct KeyOverlayFixture {
     });
   }
 
-  void send(KeyEvent::Type type, KeyCode key) { keyListener(state, context, KeyEvent{type, key}); }
+  void send(KeyEvent::Type type, Key key) { keyListener(state, context, KeyEvent{type, key}); }
 
   QString keys() const {
     QStringList names;
     for (const auto& [k, time] : state.keySignal.value().entries())
-      names << QString::fromUtf8(keyCodeName(k).data(), static_cast<qsizetype>(keyCodeName(k).size()));
+      names << QString::fromStdString(keyName(k));
     return names.join(',');
   }
 
@@ -53,7 +53,7 @@ struct KeyOverlayFixture {
       const QChar op = step.front();
       const QString arg = step.mid(1);
       if (op == '+' || op == '-') {
-        const auto key = keyCodeFromName(arg.toStdString());
+        const auto key = keyFromName(arg.toStdString());
         if (!key) return "unknown key " + arg;
         send(op == '+' ? KeyEvent::Type::down : KeyEvent::Type::up, *key);
       } else if (op == '=') {

@@ -44,6 +44,11 @@ class TestHotkey : public QObject {
     QTest::newRow("cursor shortcut disabled") << ctrlShiftAlt + "+KeyN" << false << true << nothing;
     QTest::newRow("keystroke shortcut still on") << ctrlShiftAlt + "+KeyK" << false << true << keystroke;
     QTest::newRow("keystroke shortcut disabled") << ctrlShiftAlt + "+KeyK" << true << false << nothing;
+    // A layout without Latin letters: the key at the place of N and K on a US keyboard.
+    QTest::newRow("Cyrillic te at the place of N") << ctrlShiftAlt + "+U+0442@KeyN" << true << true << cursor;
+    QTest::newRow("Cyrillic el at the place of K") << ctrlShiftAlt + "+U+043B@KeyK" << true << true << keystroke;
+    QTest::newRow("a character at another place")
+        << ctrlShiftAlt + "+U+00F1@Semicolon" << true << true << nothing;
   }
   void shortcuts() {
     QFETCH(QString, script);

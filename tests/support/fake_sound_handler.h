@@ -14,6 +14,6 @@ class FakeSoundHandler final : public SoundHandlerInterface {
     loads.push_back(path);
     co_return;
   }
-  QCoro::Task<> playKey(KeyCode) override { co_return; }
+  QCoro::Task<> playKey(Key) override { co_return; }
   std::vector<std::string> loads;
 };

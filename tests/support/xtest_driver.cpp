@@ -25,6 +25,12 @@ void XTestDriver::movePointer(int x, int y) {
   XFlush(dpy(display_));
 }
 
+void XTestDriver::warpPointer(int x, int y) {
+  Display* d = dpy(display_);
+  XWarpPointer(d, 0, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XFlush(d);
+}
+
 void XTestDriver::click(int button) {
   XTestFakeButtonEvent(dpy(display_), button, True, 0);
   XTestFakeButtonEvent(dpy(display_), button, False, 0);

@@ -16,6 +16,8 @@ class XTestDriver {
   bool isReady() const { return ready_; }
   // Absolute motion, as a real mouse produces it (unlike a warp).
   void movePointer(int x, int y);
+  // Puts the pointer there as window managers and applications do: no device motion at all.
+  void warpPointer(int x, int y);
   void click(int button = 1);
   // The window's top-left corner in root coordinates, as the server has it.
   QPoint serverPosition(unsigned long window);

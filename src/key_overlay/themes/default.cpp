@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-DefaultKeyCapTheme::DefaultKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+DefaultKeyCapTheme::DefaultKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : KeyCapTheme(key, std::move(theme), std::move(identity)) {
   buildFace();
 }

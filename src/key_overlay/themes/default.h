@@ -5,7 +5,7 @@
 
 class DefaultKeyCapTheme final : public KeyCapTheme {
  public:
-  DefaultKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  DefaultKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
   QString templateName() const override { return QStringLiteral("Default"); }
 
  protected:

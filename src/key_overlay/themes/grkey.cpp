@@ -26,9 +26,16 @@ void GrKeyShape::paint(QPainter& painter, const QRectF& box) const {
   painter.fillPath(path, key_);
 }
 
-GrKeyCapTheme::GrKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+GrKeyCapTheme::GrKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : KeyCapTheme(key, std::move(theme), std::move(identity)) {
   buildFace();
+}
+
+FaceOptions GrKeyCapTheme::faceOptions() const {
+  FaceOptions o;
+  // Below the rounded top edge, above the point where the sides start to curve in (0.79 of 64).
+  o.keyTop = QMarginsF(0, 1, 0, 14);
+  return o;
 }
 
 void GrKeyCapTheme::paintFrame(QPainter& painter, const QRectF& box) const {

@@ -18,9 +18,10 @@ class GrKeyShape {
 
 class GrKeyCapTheme final : public KeyCapTheme {
  public:
-  GrKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  GrKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
   QString templateName() const override { return QStringLiteral("GrKey"); }
 
  protected:
+  FaceOptions faceOptions() const override;
   void paintFrame(QPainter& painter, const QRectF& box) const override;
 };

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-InfoKeyCapTheme::InfoKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+InfoKeyCapTheme::InfoKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : KeyCapTheme(key, std::move(theme), std::move(identity)) {
   buildFace();
 }
@@ -10,6 +10,7 @@ InfoKeyCapTheme::InfoKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optiona
 FaceOptions InfoKeyCapTheme::faceOptions() const {
   FaceOptions o;
   o.characterLineHeight.reset();
+  o.keyTop = QMarginsF();  // the key top is the whole keycap
   return o;
 }
 

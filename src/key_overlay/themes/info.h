@@ -5,7 +5,7 @@
 
 class InfoKeyCapTheme final : public KeyCapTheme {
  public:
-  InfoKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  InfoKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
   QString templateName() const override { return QStringLiteral("Info"); }
 
  protected:

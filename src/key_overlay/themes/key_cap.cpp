@@ -63,7 +63,7 @@ void fillIfPresent(QPainter& painter, const QPainterPath& path, const OptionalAr
   if (colour) painter.fillPath(path, toQColor(*colour));
 }
 
-KeyCapTheme::KeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+KeyCapTheme::KeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : key_(key), theme_(std::move(theme)), identity_(std::move(identity)) {}
 
 void KeyCapTheme::buildFace() {
@@ -142,7 +142,7 @@ void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
   painter.restore();
 }
 
-std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, KeyCode key, const KeyThemeScheme& scheme,
+std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, Key key, const KeyThemeScheme& scheme,
                                             std::optional<QString> identity) {
   if (name == QLatin1String("Shadow")) return std::make_unique<ShadowKeyCapTheme>(key, scheme, std::move(identity));
   if (name == QLatin1String("Laptop")) return std::make_unique<LaptopKeyCapTheme>(key, scheme, std::move(identity));
@@ -153,8 +153,7 @@ std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, KeyCode key, co
   return std::make_unique<DefaultKeyCapTheme>(key, scheme, std::move(identity));
 }
 
-QString keycapIdentity(KeyCode key, const QString& time) {
-  const auto label = keyLabel(key);
-  if (!label) return QStringLiteral("Unknown Key") + time + time;
-  return QString::fromUtf8(label->data(), static_cast<qsizetype>(label->size())) + time;
+QString keycapIdentity(Key key, const QString& time) {
+  if (!key.isCharacter() && !keyLabel(key.code)) return QStringLiteral("Unknown Key") + time + time;
+  return keyChar(key) + time;
 }

@@ -46,7 +46,7 @@ QPainterPath roundedRectPath(const QRectF& rect, qreal topRadius, qreal bottomRa
 
 class KeyCapTheme {
  public:
-  KeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity);
+  KeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity);
   virtual ~KeyCapTheme() = default;
   KeyCapTheme(const KeyCapTheme&) = delete;
   KeyCapTheme& operator=(const KeyCapTheme&) = delete;
@@ -54,7 +54,7 @@ class KeyCapTheme {
   // The template's name as the settings store it ("Default", "Laptop", …).
   virtual QString templateName() const = 0;
 
-  KeyCode logicalKey() const { return key_; }
+  Key logicalKey() const { return key_; }
   const KeyThemeScheme& theme() const { return theme_; }
   QString keyChar() const { return ::keyChar(key_); }
   const std::optional<QString>& identity() const { return identity_; }
@@ -99,7 +99,7 @@ class KeyCapTheme {
   void paintDirect(QPainter& painter, const QRectF& box) const;
   const QImage& cachedImage(qreal dpr, QPointF fraction) const;
 
-  KeyCode key_;
+  Key key_;
   KeyThemeScheme theme_;
   std::optional<QString> identity_;
   KeyPressAnimation animation_;
@@ -114,9 +114,9 @@ void fillIfPresent(QPainter& painter, const QPainterPath& path, const OptionalAr
 
 // The keycap of the template named `name` ("Shadow", "Laptop", "Rounded", "Info", "Magic board",
 // "GrKey"; any other name gives the Default template). Previews pass no identity.
-std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, KeyCode key, const KeyThemeScheme& scheme,
+std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, Key key, const KeyThemeScheme& scheme,
                                             std::optional<QString> identity = std::nullopt);
 
 // The identity of a keycap for a key pressed at `time`: the label and the time, or "Unknown Key"
 // and the time twice for a key without a label.
-QString keycapIdentity(KeyCode key, const QString& time);
+QString keycapIdentity(Key key, const QString& time);

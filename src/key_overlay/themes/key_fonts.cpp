@@ -1,6 +1,7 @@
 #include "key_overlay/themes/key_fonts.h"
 
 #include "core/log.h"
+#include "core/asset_root.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -123,7 +124,9 @@ Fonts& fonts() {
     r.material = addFont(QString::fromLatin1(materialPath));
     if (r.material.isEmpty()) r.material = QStringLiteral("Material Icons");
     r.materialMap = readMaterialMap();
-    QString dir = appDir().isEmpty() ? QCoreApplication::applicationDirPath() : appDir();
+    QString dir = appDir();
+    if (dir.isEmpty())
+      dir = QString::fromStdString(assetRootOr(QCoreApplication::applicationDirPath().toStdString()).string());
     r.shift = loadFluentShift(dir + QStringLiteral("/assets/fonts"), r.fluent);
     return r;
   }();

@@ -8,8 +8,8 @@
 
 namespace key_fonts {
 
-// Where the built asset tree lives (the folder that holds `assets/`); the executable's folder by
-// default. Call before the first keycap is drawn.
+// Where the built asset tree lives (the folder that holds `assets/`); by default the asset root
+// found for the executable (core/asset_root.h). Call before the first keycap is drawn.
 void setAppDir(const QString& dir);
 
 // Adds the application fonts; later calls do nothing.

@@ -122,8 +122,13 @@ std::optional<std::string_view> keyLabel(KeyCode key) {
   return std::string_view(label);
 }
 
-QString keyChar(KeyCode key) {
-  const auto label = keyLabel(key);
+QString keyChar(Key key) {
+  if (key.isCharacter()) {
+    // Simple case mapping: one character stays one character (ß has no capital on keyboards).
+    const char32_t upper = QChar::toUpper(key.character);
+    return QString::fromUcs4(&upper, 1);
+  }
+  const auto label = keyLabel(key.code);
   return label ? QString::fromUtf8(label->data(), static_cast<qsizetype>(label->size()))
                : QStringLiteral("Unknown Key");
 }
@@ -133,11 +138,11 @@ std::span<const KeyCode> modifierFaceKeys() { return fadingModifierKeys; }
 std::span<const KeyCode> arrowKeys() { return arrowList; }
 std::span<const KeyCode> extraKeyList() { return extraList; }
 
-FaceClass faceClassOf(KeyCode key) {
-  if (contains(characterList, key)) return FaceClass::character;
+FaceClass faceClassOf(Key key) {
+  if (key.isCharacter() || contains(characterList, key.code)) return FaceClass::character;
   if (isFadingModifierKey(key)) return FaceClass::modifier;
-  if (contains(arrowList, key)) return FaceClass::arrow;
-  if (contains(extraList, key)) return FaceClass::extra;
+  if (contains(arrowList, key.code)) return FaceClass::arrow;
+  if (contains(extraList, key.code)) return FaceClass::extra;
   return FaceClass::other;
 }
 
@@ -174,17 +179,17 @@ qreal getWidthOfOtherKey(KeyCode key) {
   }
 }
 
-qreal keyWidth(KeyCode key) {
+qreal keyWidth(Key key) {
   switch (faceClassOf(key)) {
     case FaceClass::character:
       return 64;
     case FaceClass::modifier:
-      return getWidthOfModiferKey(key);
+      return getWidthOfModiferKey(key.code);
     case FaceClass::arrow:
     case FaceClass::extra:
       return 90;
     case FaceClass::other:
-      return getWidthOfOtherKey(key);
+      return getWidthOfOtherKey(key.code);
   }
   return 120;
 }
@@ -296,15 +301,70 @@ void ExtraKeys::paint(QPainter& painter, const QRectF& box) const {
   paintGlyph(painter, key_fonts::materialGlyph(getIconFromKey(key_)), 24, glyphBox, color_);
 }
 
-OtherKey::OtherKey(QString label, QColor color) : label_(std::move(label)), color_(color) {}
+OtherKey::OtherKey(QString label, QColor color, QMarginsF keyTop)
+    : label_(std::move(label)), color_(color), keyTop_(keyTop) {}
+
+namespace {
+
+// The lines of `text` wrapped to `width` in `font`, with the height of one line.
+struct WrappedLabel {
+  QStringList lines;
+  qreal lineHeight = 0;
+  qreal height() const { return lines.size() * lineHeight; }
+};
+
+WrappedLabel wrapLabel(const QString& text, const QFont& font, qreal width) {
+  const QFontMetricsF m(font);
+  WrappedLabel wrapped{{}, m.height()};
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (line.isEmpty() || m.horizontalAdvance(longer) <= width)
+      line = longer;
+    else {
+      wrapped.lines << line;
+      line = word;
+    }
+  }
+  if (!line.isEmpty()) wrapped.lines << line;
+  return wrapped;
+}
+
+bool fitsWidth(const WrappedLabel& wrapped, const QFont& font, qreal width) {
+  const QFontMetricsF m(font);
+  return std::all_of(wrapped.lines.begin(), wrapped.lines.end(),
+                     [&](const QString& l) { return m.horizontalAdvance(l) <= width; });
+}
+
+}  // namespace
 
 void OtherKey::paint(QPainter& painter, const QRectF& box) const {
-  // Below an invisible 16-pixel glyph row: long labels wrap within the face, like any text.
+  // Below an invisible 16-pixel glyph row, where the modifier faces have their text.
   const QRectF inner = box.adjusted(16, faceVertical, -16, -faceVertical);
-  const QRectF textBox(inner.left(), textRowTop(inner), std::max<qreal>(inner.width(), 1), 1000);
-  painter.setFont(bodyStyle().font);
+  const QRectF keyTop = box.marginsRemoved(keyTop_);
+  const qreal width = std::max<qreal>(inner.width(), 1);
+  const qreal rowTop = textRowTop(inner);
+  QFont font = bodyStyle().font;
   painter.setPen(color_);
-  painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label_);
+  for (int size = bodySize; size >= smallestSize; --size) {
+    font.setPixelSize(size);
+    const WrappedLabel wrapped = wrapLabel(label_, font, width);
+    const qreal oneLine = QFontMetricsF(font).height();
+    // One line sits on the text row; more lines grow upwards from its bottom, within the key top.
+    const qreal bottom = std::min(rowTop + oneLine, keyTop.bottom());
+    const qreal top = wrapped.lines.size() <= 1 ? std::min(rowTop, bottom - oneLine) : bottom - wrapped.height();
+    if (top < keyTop.top() || !fitsWidth(wrapped, font, width)) continue;
+    painter.setFont(font);
+    const qreal ascent = QFontMetricsF(font).ascent();
+    for (qsizetype i = 0; i < wrapped.lines.size(); ++i)
+      painter.drawText(QPointF(inner.left(), top + i * wrapped.lineHeight + ascent), wrapped.lines[i]);
+    return;
+  }
+  // Nothing fits: one line at the smallest size, cut short.
+  painter.setFont(font);
+  const QFontMetricsF m(font);
+  const qreal top = std::min(rowTop, keyTop.bottom() - m.height());
+  painter.drawText(QPointF(inner.left(), top + m.ascent()), m.elidedText(label_, Qt::ElideRight, width));
 }
 
 std::unique_ptr<KeyFace> getKeyName(KeyCode key, QColor color) {
@@ -344,20 +404,19 @@ void WindowsLogoPainter::paint(QPainter& painter, const QRectF& box) const {
   painter.fillPath(path, color_);
 }
 
-std::unique_ptr<KeyFace> makeKeyFace(KeyCode key, QColor textColor, QColor modifierTextColor,
-                                     const FaceOptions& options) {
+std::unique_ptr<KeyFace> makeKeyFace(Key key, QColor textColor, QColor modifierTextColor, const FaceOptions& options) {
   switch (faceClassOf(key)) {
     case FaceClass::character:
       return std::make_unique<CharacterKey>(keyChar(key), textColor, options.characterWeight,
                                             options.characterLineHeight);
     case FaceClass::modifier:
-      return getKeyName(key, options.modifierUsesTextColor ? textColor : modifierTextColor);
+      return getKeyName(key.code, options.modifierUsesTextColor ? textColor : modifierTextColor);
     case FaceClass::arrow:
-      return std::make_unique<ArrowKey>(key, textColor);
+      return std::make_unique<ArrowKey>(key.code, textColor);
     case FaceClass::extra:
-      return std::make_unique<ExtraKeys>(key, textColor);
+      return std::make_unique<ExtraKeys>(key.code, textColor);
     case FaceClass::other:
-      return std::make_unique<OtherKey>(keyChar(key), textColor);
+      return std::make_unique<OtherKey>(keyChar(key), textColor, options.keyTop);
   }
   return std::make_unique<EmptyFace>();
 }

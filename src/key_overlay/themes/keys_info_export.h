@@ -4,6 +4,7 @@
 // template uses these unchanged and only draws its own frame around the face.
 
 #include <QColor>
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -17,8 +18,9 @@ class QPainter;
 
 // The key's label, or nothing for a key without one (the side-less modifiers).
 std::optional<std::string_view> keyLabel(KeyCode key);
-// The label shown on a keycap: the key's label, or "Unknown Key".
-QString keyChar(KeyCode key);
+// The label shown on a keycap: the key's label, or "Unknown Key"; a character that the table
+// lacks shows as the keyboard prints it, letters in capitals (ж: "Ж", ö: "Ö", ß: "ß").
+QString keyChar(Key key);
 
 enum class FaceClass { character, modifier, arrow, extra, other };
 
@@ -27,13 +29,14 @@ std::span<const KeyCode> characterKeys();
 std::span<const KeyCode> modifierFaceKeys();  // the fading modifiers: side-less Meta is not one
 std::span<const KeyCode> arrowKeys();
 std::span<const KeyCode> extraKeyList();
-// The first class that lists the key (character, modifier, arrow, extra), else other.
-FaceClass faceClassOf(KeyCode key);
+// The first class that lists the key (character, modifier, arrow, extra), else other; every
+// character that the table lacks is a character key.
+FaceClass faceClassOf(Key key);
 
 qreal getWidthOfModiferKey(KeyCode key);
 qreal getWidthOfOtherKey(KeyCode key);
 // The keycap width of a key in its face class (before a template widens it).
-qreal keyWidth(KeyCode key);
+qreal keyWidth(Key key);
 
 inline constexpr qreal keycapHeight = 64;
 
@@ -124,15 +127,21 @@ class ExtraKeys final : public KeyFace {
   QColor color_;
 };
 
-// The label in the lower left of the keycap, at the height of the modifier texts.
+// The label in the lower left of the keycap, at the height of the modifier texts. A label too
+// long for one line wraps upwards from there; one that still leaves the key top (`keyTop`, the
+// margins of the key top within the face's box) is set smaller, and at the smallest size elided.
 class OtherKey final : public KeyFace {
  public:
-  OtherKey(QString label, QColor color);
+  static constexpr int bodySize = 14;
+  static constexpr int smallestSize = 10;
+
+  OtherKey(QString label, QColor color, QMarginsF keyTop = {});
   void paint(QPainter& painter, const QRectF& box) const override;
 
  private:
   QString label_;
   QColor color_;
+  QMarginsF keyTop_;
 };
 
 // The modifier face of a key: CtrlKey, AltKey or ShiftKey; an EmptyFace for any other key.
@@ -154,9 +163,10 @@ struct FaceOptions {
   std::optional<qreal> characterLineHeight = -0.2;
   // Modifier faces take the scheme's text colour instead of its modifier text colour.
   bool modifierUsesTextColor = false;
+  // Where the key top lies within the face's box, as margins: labels stay inside it.
+  QMarginsF keyTop{6, 4, 6, 10};
 };
 
 // The face of `key` in the colours given: `textColor` for most faces, `modifierTextColor` for the
 // modifier faces.
-std::unique_ptr<KeyFace> makeKeyFace(KeyCode key, QColor textColor, QColor modifierTextColor,
-                                     const FaceOptions& options);
+std::unique_ptr<KeyFace> makeKeyFace(Key key, QColor textColor, QColor modifierTextColor, const FaceOptions& options);

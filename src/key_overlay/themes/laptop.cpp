@@ -2,9 +2,15 @@
 
 #include <QPainter>
 
-LaptopKeyCapTheme::LaptopKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+LaptopKeyCapTheme::LaptopKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : KeyCapTheme(key, std::move(theme), std::move(identity)) {
   buildFace();
+}
+
+FaceOptions LaptopKeyCapTheme::faceOptions() const {
+  FaceOptions o;
+  o.keyTop = QMarginsF(0, 0, 0, 8);
+  return o;
 }
 
 void LaptopKeyCapTheme::paintFrame(QPainter& painter, const QRectF& box) const {

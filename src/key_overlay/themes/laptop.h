@@ -5,9 +5,10 @@
 
 class LaptopKeyCapTheme final : public KeyCapTheme {
  public:
-  LaptopKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  LaptopKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
   QString templateName() const override { return QStringLiteral("Laptop"); }
 
  protected:
+  FaceOptions faceOptions() const override;
   void paintFrame(QPainter& painter, const QRectF& box) const override;
 };

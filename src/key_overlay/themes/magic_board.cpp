@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-MagicKeyCapTheme::MagicKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+MagicKeyCapTheme::MagicKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : KeyCapTheme(key, std::move(theme), std::move(identity)) {
   buildFace();
 }
@@ -11,6 +11,7 @@ FaceOptions MagicKeyCapTheme::faceOptions() const {
   FaceOptions o;
   o.characterLineHeight.reset();
   o.modifierUsesTextColor = true;
+  o.keyTop = QMarginsF(1.5, 1.5, 1.5, 1.5);  // inside the border
   return o;
 }
 

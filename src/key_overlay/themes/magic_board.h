@@ -5,7 +5,7 @@
 
 class MagicKeyCapTheme final : public KeyCapTheme {
  public:
-  MagicKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  MagicKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
   QString templateName() const override { return QStringLiteral("Magic board"); }
 
  protected:

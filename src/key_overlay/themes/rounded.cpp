@@ -2,9 +2,16 @@
 
 #include <QPainter>
 
-RoundedKeyCapTheme::RoundedKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+RoundedKeyCapTheme::RoundedKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : KeyCapTheme(key, std::move(theme), std::move(identity)) {
   buildFace();
+}
+
+FaceOptions RoundedKeyCapTheme::faceOptions() const {
+  FaceOptions o;
+  // The key top (inset 6, 4, 8, 10 from the keycap) within the face box (inset 4 and 6).
+  o.keyTop = QMarginsF(2, 4, 2, 10);
+  return o;
 }
 
 QRectF RoundedKeyCapTheme::paintBounds(QPointF origin) const {

@@ -5,12 +5,13 @@
 
 class RoundedKeyCapTheme final : public KeyCapTheme {
  public:
-  RoundedKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  RoundedKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
   QString templateName() const override { return QStringLiteral("Rounded"); }
   qreal width() const override { return keyWidth(logicalKey()) + 6; }
   QRectF paintBounds(QPointF origin) const override;
 
  protected:
+  FaceOptions faceOptions() const override;
   void paintFrame(QPainter& painter, const QRectF& box) const override;
   QRectF faceBox(const QRectF& box) const override { return box.adjusted(4, 0, -6, 0); }
 };

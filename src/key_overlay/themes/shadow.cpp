@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-ShadowKeyCapTheme::ShadowKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity)
+ShadowKeyCapTheme::ShadowKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity)
     : KeyCapTheme(key, std::move(theme), std::move(identity)) {
   buildFace();
 }
@@ -11,6 +11,7 @@ FaceOptions ShadowKeyCapTheme::faceOptions() const {
   FaceOptions o;
   o.characterWeight = 500;
   o.modifierUsesTextColor = true;
+  o.keyTop = QMarginsF(0, 0, 0, 8);
   return o;
 }
 

@@ -5,7 +5,7 @@
 
 class ShadowKeyCapTheme final : public KeyCapTheme {
  public:
-  ShadowKeyCapTheme(KeyCode key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
+  ShadowKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
   QString templateName() const override { return QStringLiteral("Shadow"); }
 
  protected:

@@ -1,17 +1,18 @@
 #include "platform/ipc/client_messenger.h"
 
-#include "core/log.h"
-
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <unistd.h>
 
 namespace {
+
 [[noreturn]] void endProcess() {
-  flushLog();
+  std::cout.flush();
   std::fflush(nullptr);
   ::_exit(0);
 }
@@ -20,27 +21,44 @@ namespace {
 ClientMessenger::ClientMessenger(int windowId, QObject* parent) : QObject(parent), id_(windowId) {
   connect(&socket_, &QLocalSocket::readyRead, this, [this] {
     reader_.feed(socket_.readAll());
-    while (auto message = reader_.next()) onFrame(*message);
-    for (const auto& error : reader_.takeErrors())
-      logLine("Window " + std::to_string(id_) + " rejected a message: " + error);
+    while (auto frame = reader_.next()) onFrame(std::move(*frame));
+    for (const auto& error : reader_.takeErrors()) std::cout << "Window " << id_ << " rejected a message: " << error << std::endl;
   });
   // Without its host a sub-window has no reason to live: no orphans.
   connect(&socket_, &QLocalSocket::disconnected, this, [] { endProcess(); });
 }
 
+// The host hands its secret over through an inherited pipe, read once here, so it shows neither
+// in our environment nor on a command line.
+static QByteArray readInheritedToken() {
+  bool ok = false;
+  const int fd = qgetenv("TAPPORA_HOST_TOKEN_FD").toInt(&ok);
+  qunsetenv("TAPPORA_HOST_TOKEN_FD");
+  if (!ok || fd <= STDERR_FILENO) return {};
+  QByteArray token;
+  char buffer[256];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || token.size() + n > 1024) break;
+    token.append(buffer, n);
+  }
+  ::close(fd);
+  return token;
+}
+
 bool ClientMessenger::connectToHost() {
   const QByteArray path = qgetenv("TAPPORA_HOST_SOCKET");
-  const QByteArray token = qgetenv("TAPPORA_HOST_TOKEN");
+  const QByteArray token = readInheritedToken();
   qunsetenv("TAPPORA_HOST_SOCKET");
-  qunsetenv("TAPPORA_HOST_TOKEN");
   if (path.isEmpty() || token.isEmpty()) {
-    logLine("Window " + std::to_string(id_) + " was not started by the window host");
+    std::cout << "Window " << id_ << " was not started by the window host" << std::endl;
     return false;
   }
   socket_.connectToServer(QString::fromLocal8Bit(path));
   if (!socket_.waitForConnected(3000)) {
-    logLine("Window " + std::to_string(id_) + " could not reach the window host: " +
-            socket_.errorString().toStdString());
+    std::cout << "Window " << id_ << " could not reach the window host: " << socket_.errorString().toStdString()
+              << std::endl;
     return false;
   }
   send({{"type", "hello"}, {"id", id_}, {"token", token.toStdString()}});
@@ -83,23 +101,17 @@ void ClientMessenger::exitApplication() {
   QTimer::singleShot(2000, this, [] { endProcess(); });
 }
 
-void ClientMessenger::onFrame(const Json& message) {
-  const std::string type = message.value("type", std::string());
-  const qint64 callId = message.value("id", qint64{0});
-  if (type == "call") {
-    deliver({message.value("method", std::string()), message.contains("args") ? message["args"] : Json(nullptr),
-             message.value("from", -1), [this, callId](bool ok, const std::string& error) {
+void ClientMessenger::onFrame(Frame frame) {
+  const qint64 callId = frame.id;
+  if (frame.type == Frame::Type::call) {
+    deliver({std::move(frame.method), std::move(frame.args), frame.from, [this, callId](bool ok, const std::string& error) {
                Json r = {{"type", "reply"}, {"id", callId}, {"ok", ok}};
                if (!ok) r["error"] = error;
                send(r);
              }});
-  } else if (type == "reply") {
-    if (message.contains("ids") && message["ids"].is_array()) {
-      auto& ids = listReplies_[callId];
-      for (const auto& v : message["ids"])
-        if (v.is_number_integer()) ids.push_back(v.get<int>());
-    }
-    completePendingCall(callId, message.value("ok", false), message.value("error", std::string()));
+  } else if (frame.type == Frame::Type::reply) {
+    if (!frame.ids.empty()) listReplies_[callId] = std::move(frame.ids);
+    completePendingCall(callId, frame.ok, frame.error);
   }
 }
 

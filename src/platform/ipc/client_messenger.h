@@ -11,8 +11,8 @@ class ClientMessenger final : public QObject, public MessengerCore {
  public:
   ClientMessenger(int windowId, QObject* parent = nullptr);
 
-  // Connects with the socket path and token that the host handed over in the environment
-  // (removed from it afterwards). False, with a console line, when there is no host to reach.
+  // Connects with the socket path that the host put in the environment and the token it handed
+  // over through an inherited descriptor. False, with a console line, when there is no host.
   bool connectToHost();
 
   int windowId() const override { return id_; }
@@ -24,7 +24,7 @@ class ClientMessenger final : public QObject, public MessengerCore {
   void onHandlerInstalled() override;
 
  private:
-  void onFrame(const Json& message);
+  void onFrame(Frame frame);
   void send(const Json& message);
 
   int id_;

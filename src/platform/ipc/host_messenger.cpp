@@ -1,6 +1,5 @@
 #include "platform/ipc/host_messenger.h"
 
-#include "core/log.h"
 #include "platform/process_guard.h"
 
 #include <QCoreApplication>
@@ -9,6 +8,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -25,63 +28,115 @@ bool sameToken(const QByteArray& a, const QByteArray& b) {
   return diff == 0;
 }
 
+void console(const std::string& line) { std::cout << line << std::endl; }
+
+// A pipe whose read end holds `secret` and then ends; -1 when no pipe could be made. The child
+// that inherits the read end reads it once, so the secret never shows in its environment.
+int secretPipe(const QByteArray& secret) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const bool written = ::write(fds[1], secret.constData(), static_cast<std::size_t>(secret.size())) == secret.size();
+  ::close(fds[1]);
+  if (!written) {
+    ::close(fds[0]);
+    return -1;
+  }
+  return fds[0];
+}
 
 }  // namespace
 
-HostMessenger::HostMessenger(QString executable, QObject* parent)
-    : QObject(parent), executable_(std::move(executable)), token_(randomHex(32)) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, &HostMessenger::onNewConnection);
+HostMessenger::HostMessenger(QString executable, QObject* parent, QByteArray token)
+    : QObject(parent), executable_(std::move(executable)), token_(token.isEmpty() ? randomHex(32) : std::move(token)) {
+  connect(&server_, &LocalListener::newConnection, this, &HostMessenger::onNewConnection);
 }
 
-HostMessenger::~HostMessenger() { endChildren(); }
+HostMessenger::~HostMessenger() {
+  exiting_ = true;
+  endChildren();
+}
 
 bool HostMessenger::listen() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
   const QString path = dir + "/tappora-" + QString::number(QCoreApplication::applicationPid()) + "-" +
                        QString::fromLatin1(randomHex(4));
-  QLocalServer::removeServer(path);
   if (!server_.listen(path)) {
-    logLine("Could not open the window host socket: " + server_.errorString().toStdString());
+    console("Could not open the window host socket: " + server_.errorString().toStdString());
     return false;
   }
   return true;
 }
 
-QString HostMessenger::socketPath() const { return server_.fullServerName(); }
+QString HostMessenger::socketPath() const { return server_.path(); }
 
 QCoro::Task<int> HostMessenger::createWindow(std::string json) {
   if (!server_.isListening() && !listen()) throw MessageError("the window host is not listening");
   const int id = nextId_++;
-  auto* process = new QProcess(this);
-  process->setProcessChannelMode(forwardChildOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TAPPORA_HOST_SOCKET", socketPath());
-  env.insert("TAPPORA_HOST_TOKEN", QString::fromLatin1(token_));
-  process->setProcessEnvironment(env);
-  endWithParent(*process);
-  process->setProgram(executable_);
-  process->setArguments({"multi_window", QString::number(id), QString::fromStdString(json)});
-
   Child c;
   c.id = id;
-  c.process = process;
-  c.connected = std::make_shared<Completion>();
-  auto connected = c.connected;
+  c.json = std::move(json);
   children_.push_back(std::move(c));
-
-  connect(process, &QProcess::finished, this, [this, id](int code, QProcess::ExitStatus) {
-    // Read what the window said last (such as "exit") before treating it as gone.
-    if (Child* c = child(id); c && c->socket) drain(c->socket);
-    childGone(id, "window " + std::to_string(id) + " ended with code " + std::to_string(code));
-  });
-  connect(process, &QProcess::errorOccurred, this, [this, id](QProcess::ProcessError e) {
-    if (e == QProcess::FailedToStart) childGone(id, "window " + std::to_string(id) + " could not be started");
-  });
-  process->start();
+  startProcess(id);
+  auto connected = child(id)->connected;
   co_await connected->wait<MessageError>();
   co_return id;
+}
+
+void HostMessenger::startProcess(int id) {
+  Child* c = child(id);
+  auto* process = new QProcess(this);
+  process->setProcessChannelMode(forwardChildOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
+  const int tokenFd = secretPipe(token_);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TAPPORA_HOST_SOCKET", socketPath());
+  env.insert("TAPPORA_HOST_TOKEN_FD", QString::number(tokenFd));
+  process->setProcessEnvironment(env);
+  endWithParent(*process, tokenFd);
+  process->setProgram(executable_);
+  process->setArguments({"multi_window", QString::number(id), QString::fromStdString(c->json)});
+  c->process = process;
+  c->ready = false;
+  c->held.clear();
+  c->connected = std::make_shared<Completion>();
+
+  connect(process, &QProcess::finished, this, [this, id, process](int code, QProcess::ExitStatus status) {
+    const std::string why = status == QProcess::CrashExit
+                                ? "window " + std::to_string(id) + " crashed"
+                                : "window " + std::to_string(id) + " ended with code " + std::to_string(code);
+    processEnded(id, process, why);
+  });
+  connect(process, &QProcess::errorOccurred, this, [this, id, process](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart)
+      processEnded(id, process, "window " + std::to_string(id) + " could not be started");
+  });
+  process->start();
+  if (tokenFd >= 0) ::close(tokenFd);  // the child has its own copy now
+}
+
+void HostMessenger::processEnded(int id, QProcess* process, const std::string& why) {
+  Child* c = child(id);
+  if (!c || c->process != process) return;  // an earlier run of this window
+  // Read what the window said last (such as "exit") before treating it as gone.
+  if (c->socket) drain(c->socket);
+  c = child(id);
+  if (!c || c->process != process) return;
+  c->process = nullptr;
+  process->deleteLater();
+  childGone(id, why);
+  if (exiting_ || !c->everConnected) return;
+
+  // It ended without being told to: start it again, unless it keeps ending.
+  const auto now = std::chrono::steady_clock::now();
+  while (!c->restarts.empty() && now - c->restarts.front() >= std::chrono::minutes(1)) c->restarts.pop_front();
+  if (static_cast<int>(c->restarts.size()) >= maxRestartsPerMinute) {
+    console("Window " + std::to_string(id) + " ended " + std::to_string(maxRestartsPerMinute + 1) +
+            " times within a minute (" + why + "); Tappora goes on without it");
+    return;
+  }
+  c->restarts.push_back(now);
+  console("Window " + std::to_string(id) + " ended unexpectedly (" + why + "); starting it again");
+  startProcess(id);
 }
 
 QCoro::Task<> HostMessenger::invokeMethod(int target, std::string method, Json arguments) {
@@ -107,8 +162,9 @@ QCoro::Task<std::vector<int>> HostMessenger::getAllSubWindowIds() {
 }
 
 void HostMessenger::exitApplication() {
+  exiting_ = true;
   endChildren();
-  flushLog();
+  std::cout.flush();
   if (onExit) onExit();
 }
 
@@ -118,114 +174,138 @@ QProcess* HostMessenger::childProcess(int id) {
 }
 
 void HostMessenger::endChildren() {
+  // Ending a process reports it at once (processEnded), which lets go of it: hold our own
+  // pointers while they end.
+  std::vector<QPointer<QProcess>> running;
   for (auto& c : children_) {
     if (c.socket) c.socket->abort();
-    if (c.process && c.process->state() != QProcess::NotRunning) c.process->terminate();
+    if (c.process && c.process->state() != QProcess::NotRunning) {
+      running.emplace_back(c.process);
+      c.process->terminate();
+    }
   }
-  for (auto& c : children_) {
-    if (!c.process || c.process->state() == QProcess::NotRunning) continue;
-    if (!c.process->waitForFinished(1000)) c.process->kill();
-    c.process->waitForFinished(500);
+  for (const QPointer<QProcess>& process : running) {
+    if (!process || process->state() == QProcess::NotRunning) continue;
+    if (!process->waitForFinished(1000) && process) process->kill();
+    if (process) process->waitForFinished(500);
   }
 }
 
-void HostMessenger::onNewConnection() {
-  while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    readers_[socket];
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { drain(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-      drain(socket);  // a window's last words (such as "exit") arrive just before it goes
-      readers_.erase(socket);
-      if (Child* c = childOf(socket)) {
-        c->socket = nullptr;
-        childGone(c->id, "window " + std::to_string(c->id) + " disconnected");
-      }
-      socket->deleteLater();
-    });
-    // A peer that does not introduce itself quickly is dropped.
-    QTimer::singleShot(3000, socket, [this, socket] {
-      if (!childOf(socket)) {
-        logLine("Window host dropped a connection that did not identify itself");
-        readers_.erase(socket);
-        socket->abort();
-      }
-    });
+void HostMessenger::onNewConnection(QLocalSocket* socket) {
+  socket->setParent(this);
+  readers_.emplace(socket, FrameReader(maxHelloFrameBytes));
+  strangers_.push_back(socket);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket] { drain(socket); });
+  connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+    drain(socket);  // a window's last words (such as "exit") arrive just before it goes
+    dropConnection(socket);
+  });
+  // A peer that does not introduce itself quickly is dropped.
+  QTimer::singleShot(3000, socket, [this, socket] {
+    if (readers_.count(socket) && !childOf(socket)) {
+      console("Window host dropped a connection that did not identify itself");
+      dropConnection(socket);
+    }
+  });
+  if (strangers_.size() > maxStrangers) {
+    if (strangersClosed_++ % 100 == 0)
+      console("Window host has too many connections that did not identify themselves; closing the oldest");
+    dropConnection(strangers_.front());
   }
+}
+
+void HostMessenger::dropConnection(QLocalSocket* socket) {
+  if (!readers_.erase(socket)) return;
+  std::erase(strangers_, socket);
+  if (Child* c = childOf(socket)) {
+    c->socket = nullptr;
+    childGone(c->id, "window " + std::to_string(c->id) + " disconnected");
+  }
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
 }
 
 void HostMessenger::drain(QLocalSocket* socket) {
   auto it = readers_.find(socket);
   if (it == readers_.end()) return;
-  it->second.feed(socket->readAll());
+  if (socket->isOpen()) it->second.feed(socket->readAll());
   while (true) {
     auto rit = readers_.find(socket);  // a frame may have dropped this connection
     if (rit == readers_.end()) return;
-    auto message = rit->second.next();
-    for (const auto& error : rit->second.takeErrors()) logLine("Window host rejected a message: " + error);
-    if (!message) return;
-    onFrame(socket, *message);
+    auto frame = rit->second.next();
+    const auto errors = rit->second.takeErrors();
+    for (const auto& error : errors) console("Window host rejected a message: " + error);
+    if (!errors.empty() && !childOf(socket)) return dropConnection(socket);  // strangers get no second try
+    if (!frame) return;
+    onFrame(socket, std::move(*frame));
   }
 }
 
-void HostMessenger::authenticate(QLocalSocket* socket, const Json& message) {
-  const auto token = message.value("token", std::string());
-  const int id = message.value("id", -1);
-  Child* c = child(id);
-  if (message.value("type", std::string()) != "hello" || !sameToken(QByteArray::fromStdString(token), token_) || !c ||
-      c->socket) {
-    logLine("Window host refused a connection without a valid token");
-    readers_.erase(socket);
-    socket->abort();
-    return;
+void HostMessenger::authenticate(QLocalSocket* socket, const Frame& frame) {
+  Child* c = frame.type == Frame::Type::hello ? child(static_cast<int>(frame.id)) : nullptr;
+  if (!c || c->socket || !c->process || !sameToken(QByteArray::fromStdString(frame.token), token_)) {
+    console("Window host refused a connection without a valid token");
+    return dropConnection(socket);
   }
+  std::erase(strangers_, socket);
+  readers_[socket].setMaxBytes(maxFrameBytes);
   c->socket = socket;
+  c->everConnected = true;
   c->connected->succeed();
 }
 
-void HostMessenger::onFrame(QLocalSocket* socket, const Json& message) {
+void HostMessenger::onFrame(QLocalSocket* socket, Frame frame) {
   Child* from = childOf(socket);
-  if (!from) return authenticate(socket, message);
-  const std::string type = message.value("type", std::string());
-  const qint64 callId = message.value("id", qint64{0});
-  if (type == "ready") {
-    from->ready = true;
-    for (auto& frame : std::exchange(from->held, {})) socket->write(frame);
-  } else if (type == "call") {
-    const int target = message.value("target", -1);
-    std::string method = message.value("method", std::string());
-    Json args = message.contains("args") ? message["args"] : Json(nullptr);
-    if (method.empty()) return reply(socket, callId, false, "a message needs a name");
-    if (target == settingsWindowId) {
-      QPointer<QLocalSocket> origin(socket);
-      deliver({std::move(method), std::move(args), from->id, [this, origin, callId](bool ok, const std::string& e) {
-                 if (origin) reply(origin, callId, ok, e);
-               }});
+  if (!from) return authenticate(socket, frame);
+  switch (frame.type) {
+    case Frame::Type::ready:
+      from->ready = true;
+      for (auto& bytes : std::exchange(from->held, {})) socket->write(bytes);
       return;
+    case Frame::Type::call:
+      return onCall(socket, *from, std::move(frame));
+    case Frame::Type::reply:
+      if (auto r = routes_.find(frame.id); r != routes_.end()) {
+        Route route = r->second;
+        routes_.erase(r);
+        if (route.origin) reply(route.origin, route.originCallId, frame.ok, frame.error);
+      } else {
+        completePendingCall(frame.id, frame.ok, frame.error);
+      }
+      return;
+    case Frame::Type::list: {
+      Json ids = Json::array();
+      for (const auto& c : children_)
+        if (c.socket) ids.push_back(c.id);
+      return reply(socket, frame.id, true, {}, ids);
     }
-    Child* to = child(target);
-    if (!to || !to->socket) return reply(socket, callId, false, "no window with id " + std::to_string(target));
-    const qint64 hostCallId = --lastRouteId_;
-    routes_[hostCallId] = {QPointer<QLocalSocket>(socket), callId, target};
-    sendToChild(*to, {{"type", "call"}, {"id", hostCallId}, {"from", from->id}, {"method", method}, {"args", args}});
-  } else if (type == "reply") {
-    if (auto r = routes_.find(callId); r != routes_.end()) {
-      Route route = r->second;
-      routes_.erase(r);
-      if (route.origin)
-        reply(route.origin, route.originCallId, message.value("ok", false), message.value("error", std::string()));
-    } else {
-      completePendingCall(callId, message.value("ok", false), message.value("error", std::string()));
-    }
-  } else if (type == "list") {
-    Json ids = Json::array();
-    for (const auto& c : children_)
-      if (c.socket) ids.push_back(c.id);
-    reply(socket, callId, true, {}, ids);
-  } else if (type == "exit") {
-    exitApplication();
-  } else {
-    logLine("Window host ignored a message of unknown type \"" + type + "\"");
+    case Frame::Type::exit:
+      return exitApplication();
+    case Frame::Type::hello:
+      console("Window host ignored a second hello from window " + std::to_string(from->id));
+      return;
   }
+}
+
+void HostMessenger::onCall(QLocalSocket* socket, Child& from, Frame frame) {
+  const qint64 callId = frame.id;
+  if (frame.target == settingsWindowId) {
+    QPointer<QLocalSocket> origin(socket);
+    deliver({std::move(frame.method), std::move(frame.args), from.id, [this, origin, callId](bool ok, const std::string& e) {
+               if (origin) reply(origin, callId, ok, e);
+             }});
+    return;
+  }
+  Child* to = child(frame.target);
+  if (!to || !to->socket) return reply(socket, callId, false, "no window with id " + std::to_string(frame.target));
+  const qint64 hostCallId = --lastRouteId_;
+  routes_[hostCallId] = {QPointer<QLocalSocket>(socket), callId, frame.target};
+  sendToChild(*to, {{"type", "call"},
+                    {"id", hostCallId},
+                    {"from", from.id},
+                    {"method", std::move(frame.method)},
+                    {"args", std::move(frame.args)}});
 }
 
 void HostMessenger::reply(QLocalSocket* socket, qint64 callId, bool ok, const std::string& error, Json extra) {
@@ -247,11 +327,9 @@ void HostMessenger::childGone(int id, const std::string& why) {
   Child* c = child(id);
   if (!c) return;
   c->connected->fail(why);
-  if (c->socket) {
-    readers_.erase(c->socket);
-    c->socket->abort();
-    c->socket = nullptr;
-  }
+  c->ready = false;
+  c->held.clear();
+  if (QLocalSocket* socket = std::exchange(c->socket, nullptr)) dropConnection(socket);
   // Calls waiting on the vanished window fail, whether routed for another window or our own.
   for (auto it = routes_.begin(); it != routes_.end();) {
     if (it->second.target != id) {

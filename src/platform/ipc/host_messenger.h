@@ -1,22 +1,32 @@
 #pragma once
 // Window 0's side of the multi-window host: starts sub-windows as processes of the same
-// executable, authenticates them, and routes every message by target id.
+// executable, authenticates them, routes every message by target id, and starts a sub-window
+// again when it ends without being told to.
 
 #include "platform/ipc/frame.h"
+#include "platform/ipc/local_listener.h"
 #include "platform/ipc/messenger_core.h"
 
 #include <QCoreApplication>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 
+#include <chrono>
+#include <deque>
 #include <vector>
 
 class HostMessenger final : public QObject, public MessengerCore {
   Q_OBJECT
  public:
-  // `executable` is started for every sub-window (normally this program itself).
-  explicit HostMessenger(QString executable, QObject* parent = nullptr);
+  // Connections that have not identified themselves yet; beyond this many the oldest is closed,
+  // so that a flood of strangers never keeps our own windows out.
+  static constexpr std::size_t maxStrangers = 8;
+  // A sub-window that ends on its own is started again at most this often within a minute.
+  static constexpr int maxRestartsPerMinute = 3;
+
+  // `executable` is started for every sub-window (normally this program itself). `token` is the
+  // secret a sub-window proves itself with; empty means a fresh random one.
+  explicit HostMessenger(QString executable, QObject* parent = nullptr, QByteArray token = {});
   ~HostMessenger() override;
 
   // What ends this process once the sub-windows are gone (tests replace it).
@@ -28,6 +38,7 @@ class HostMessenger final : public QObject, public MessengerCore {
   // Opens the private socket; false (with a console line) when it cannot listen.
   bool listen();
   QString socketPath() const;
+  int strangerCount() const { return static_cast<int>(strangers_.size()); }
 
   // Starts a sub-window with launch arguments "multi_window", its id and `json`, and completes
   // with the new id once it has connected back.
@@ -41,11 +52,14 @@ class HostMessenger final : public QObject, public MessengerCore {
  private:
   struct Child {
     int id = 0;
+    std::string json;  // its creation object, for a restart
     QProcess* process = nullptr;
     QLocalSocket* socket = nullptr;
-    bool ready = false;  // its handler is installed
+    bool ready = false;     // its handler is installed
+    bool everConnected = false;
     std::vector<QByteArray> held;
     std::shared_ptr<Completion> connected;
+    std::deque<std::chrono::steady_clock::time_point> restarts;
   };
   struct Route {  // a call from one sub-window to another, waiting for the target's reply
     QPointer<QLocalSocket> origin;
@@ -53,10 +67,14 @@ class HostMessenger final : public QObject, public MessengerCore {
     int target;
   };
 
-  void onNewConnection();
+  void startProcess(int id);
+  void processEnded(int id, QProcess* process, const std::string& why);
+  void onNewConnection(QLocalSocket* socket);
+  void dropConnection(QLocalSocket* socket);
   void drain(QLocalSocket* socket);
-  void onFrame(QLocalSocket* socket, const Json& message);
-  void authenticate(QLocalSocket* socket, const Json& message);
+  void onFrame(QLocalSocket* socket, Frame frame);
+  void authenticate(QLocalSocket* socket, const Frame& frame);
+  void onCall(QLocalSocket* socket, Child& from, Frame frame);
   void sendToChild(Child& child, const Json& message);
   void childGone(int id, const std::string& why);
   Child* child(int id);
@@ -66,10 +84,13 @@ class HostMessenger final : public QObject, public MessengerCore {
 
   QString executable_;
   QByteArray token_;
-  QLocalServer server_;
+  LocalListener server_;
   std::vector<Child> children_;
   std::map<QLocalSocket*, FrameReader> readers_;
+  std::deque<QLocalSocket*> strangers_;  // connected, not yet identified, oldest first
+  int strangersClosed_ = 0;
   std::map<qint64, Route> routes_;
   int nextId_ = 1;
   qint64 lastRouteId_ = 0;  // routed calls count downwards so they never meet our own call ids
+  bool exiting_ = false;
 };

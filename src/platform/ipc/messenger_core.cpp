@@ -28,6 +28,9 @@ QCoro::Task<> MessengerCore::run(IncomingCall call) {
   } catch (const std::exception& e) {
     ok = false;
     error = e.what();
+  } catch (...) {
+    ok = false;
+    error = "the handler failed";
   }
   if (call.reply) call.reply(ok, error);
 }

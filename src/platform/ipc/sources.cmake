@@ -2,6 +2,8 @@
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frame.h
   ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/local_listener.h
+  ${CMAKE_CURRENT_LIST_DIR}/local_listener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/messenger_core.h
   ${CMAKE_CURRENT_LIST_DIR}/messenger_core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_messenger.h

@@ -2,7 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
+
+#include "platform/screen_pixels.h"
 
 QtDisplayService::QtDisplayService(QObject* parent) : DisplayService(parent) {
   for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
@@ -27,7 +28,7 @@ DisplayRecord QtDisplayService::fromScreen(const QScreen* screen) {
   d.id = screen->name();
   d.name = screen->model().isEmpty() ? screen->name() : screen->model();
   d.size = screen->geometry().size();
-  const QRectF available = screen_pixels::logicalToPhysical(screen->availableGeometry());
+  const QRectF available = screen_pixels::fromQScreen(*screen).toPhysical(QRectF(screen->availableGeometry()));
   d.visiblePosition = available.topLeft() / dpr;
   d.visibleSize = available.size() / dpr;
   d.scaleFactor = dpr;
@@ -45,39 +46,3 @@ DisplayRecord QtDisplayService::getPrimaryDisplay() const { return fromScreen(QG
 std::unique_ptr<DisplayService> createDisplayService(QObject* parent) {
   return std::make_unique<QtDisplayService>(parent);
 }
-
-namespace screen_pixels {
-
-namespace {
-QScreen* screenOfPhysical(QPointF p) {
-  for (QScreen* s : QGuiApplication::screens()) {
-    const QRectF g = s->geometry();
-    const QRectF physical(g.topLeft(), g.size() * s->devicePixelRatio());
-    if (physical.contains(p)) return s;
-  }
-  return QGuiApplication::primaryScreen();
-}
-QScreen* screenOfLogical(QPointF p) {
-  for (QScreen* s : QGuiApplication::screens())
-    if (QRectF(s->geometry()).contains(p)) return s;
-  return QGuiApplication::primaryScreen();
-}
-}  // namespace
-
-QRectF physicalToLogical(const QRectF& physical) {
-  const QScreen* s = screenOfPhysical(physical.topLeft());
-  if (!s) return physical;
-  const qreal dpr = s->devicePixelRatio();
-  const QPointF origin = s->geometry().topLeft();
-  return QRectF(origin + (physical.topLeft() - origin) / dpr, physical.size() / dpr);
-}
-
-QRectF logicalToPhysical(const QRectF& logical) {
-  const QScreen* s = screenOfLogical(logical.topLeft());
-  if (!s) return logical;
-  const qreal dpr = s->devicePixelRatio();
-  const QPointF origin = s->geometry().topLeft();
-  return QRectF(origin + (logical.topLeft() - origin) * dpr, logical.size() * dpr);
-}
-
-}  // namespace screen_pixels

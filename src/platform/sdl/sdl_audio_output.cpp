@@ -5,13 +5,18 @@
 #include <SDL.h>
 
 #include <QDebug>
+#include <cstring>
 
-namespace {
-void pull(void* mixer, Uint8* stream, int bytes) {
-  static_cast<AudioMixer*>(mixer)->render(reinterpret_cast<std::int16_t*>(stream),
-                                          bytes / int(sizeof(std::int16_t) * 2));
+void SdlAudioOutput::pull(void* self, std::uint8_t* stream, int bytes) {
+  auto* out = static_cast<SdlAudioOutput*>(self);
+  const int frames = bytes / int(sizeof(std::int16_t) * 2);
+  if (out->rest_->resting()) {
+    std::memset(stream, 0, std::size_t(bytes));
+    return;
+  }
+  out->mixer_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+  out->rest_->shouldRest(*out->mixer_, frames);
 }
-}  // namespace
 
 bool SdlAudioOutput::open(AudioMixer& mixer, const AudioEngineOptions& options) {
   // The application handles its own signals; SDL must not take over SIGINT or SIGTERM.
@@ -22,13 +27,15 @@ bool SdlAudioOutput::open(AudioMixer& mixer, const AudioEngineOptions& options) 
     logWarning(std::string("Audio engine: ") + SDL_GetError());
     return false;
   }
+  mixer_ = &mixer;
+  rest_ = std::make_unique<AudioRest>(std::int64_t(options.restAfter.count()) * mixer.sampleRate() / 1000);
   SDL_AudioSpec want{};
   want.freq = mixer.sampleRate();
   want.format = AUDIO_S16SYS;
   want.channels = Uint8(mixer.channels());
   want.samples = Uint16(options.periodFrames);
   want.callback = pull;
-  want.userdata = &mixer;
+  want.userdata = this;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the device wants, the mixer keeps its format.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -46,4 +53,9 @@ void SdlAudioOutput::close() {
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::wake() {
+  // The callback reads the flag; nothing else to start.
+  if (rest_) rest_->takeWake();
 }

@@ -1,16 +1,26 @@
 #pragma once
-// The mix on an SDL audio device: opened once, 16-bit stereo, a small period, kept running (and
-// so primed) while idle, so the first key after a pause sounds as fast as any other.
+// The mix on an SDL audio device: 16-bit stereo, a small period. The device keeps running while
+// idle (SDL feeds silence even when paused), but after a quiet stretch the callback stops mixing
+// until the next command arrives.
 
 #include <cstdint>
+#include <memory>
 
+#include "audio/audio_rest.h"
 #include "audio/mixer_audio_engine.h"
 
 class SdlAudioOutput final : public AudioOutput {
  public:
   bool open(AudioMixer& mixer, const AudioEngineOptions& options) override;
   void close() override;
+  void wake() override;
+  std::uint64_t restCount() const override { return rest_ ? rest_->restCount() : 0; }
+  bool resting() const override { return rest_ && rest_->resting(); }
 
  private:
+  static void pull(void* self, std::uint8_t* stream, int bytes);
+
   std::uint32_t device_ = 0;
+  AudioMixer* mixer_ = nullptr;
+  std::unique_ptr<AudioRest> rest_;
 };

@@ -2,5 +2,4 @@
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sdl_audio_output.h
   ${CMAKE_CURRENT_LIST_DIR}/sdl_audio_output.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sdl_audio_engine.cpp
 )

@@ -9,6 +9,8 @@
 #include <X11/keysym.h>
 #undef KeyCode
 
+#include <xkbcommon/xkbcommon.h>
+
 namespace {
 
 using K = KeyCode;
@@ -110,7 +112,6 @@ std::unordered_map<unsigned long, KeyCode> buildTable() {
       {XK_bracketright, K::BracketRight},
       {XK_semicolon, K::Semicolon},
       {XK_equal, K::Equal},
-      {XK_plus, K::Equal},
       {XK_comma, K::Comma},
       {XK_minus, K::Minus},
       {XK_period, K::Period},
@@ -157,7 +158,152 @@ std::unordered_map<unsigned long, KeyCode> buildTable() {
   return t;
 }
 
+// Evdev keycodes (the kernel's key numbers plus 8) of the keys of a US pc105 keyboard.
+std::unordered_map<int, KeyCode> buildUsPlaces() {
+  std::unordered_map<int, KeyCode> t = {
+      {9, K::Escape},
+      {20, K::Minus},
+      {21, K::Equal},
+      {22, K::Backspace},
+      {23, K::Tab},
+      {34, K::BracketLeft},
+      {35, K::BracketRight},
+      {36, K::Enter},
+      {37, K::ControlLeft},
+      {47, K::Semicolon},
+      {48, K::Quote},
+      {49, K::Backquote},
+      {50, K::ShiftLeft},
+      {51, K::Backslash},
+      {59, K::Comma},
+      {60, K::Period},
+      {61, K::Slash},
+      {62, K::ShiftRight},
+      {63, K::NumpadMultiply},
+      {64, K::AltLeft},
+      {65, K::Space},
+      {66, K::CapsLock},
+      {77, K::NumLock},
+      {78, K::ScrollLock},
+      {79, K::Numpad7},
+      {80, K::Numpad8},
+      {81, K::Numpad9},
+      {82, K::NumpadSubtract},
+      {83, K::Numpad4},
+      {84, K::Numpad5},
+      {85, K::Numpad6},
+      {86, K::NumpadAdd},
+      {87, K::Numpad1},
+      {88, K::Numpad2},
+      {89, K::Numpad3},
+      {90, K::Numpad0},
+      {91, K::NumpadDecimal},
+      {94, K::IntlBackslash},
+      {95, K::F11},
+      {96, K::F12},
+      {97, K::IntlRo},
+      {104, K::NumpadEnter},
+      {105, K::ControlRight},
+      {106, K::NumpadDivide},
+      {107, K::PrintScreen},
+      {108, K::AltRight},
+      {110, K::Home},
+      {111, K::ArrowUp},
+      {112, K::PageUp},
+      {113, K::ArrowLeft},
+      {114, K::ArrowRight},
+      {115, K::End},
+      {116, K::ArrowDown},
+      {117, K::PageDown},
+      {118, K::Insert},
+      {119, K::Delete},
+      {125, K::NumpadEqual},
+      {127, K::Pause},
+      {129, K::NumpadComma},
+      {132, K::IntlYen},
+      {133, K::MetaLeft},
+      {134, K::MetaRight},
+      {135, K::ContextMenu},
+  };
+  // Digits 1 to 9 and 0, the three letter rows and F1 to F10 lie on runs of keycodes.
+  for (int i = 0; i < 9; ++i) t.emplace(10 + i, static_cast<KeyCode>(static_cast<int>(K::Digit1) + i));
+  t.emplace(19, K::Digit0);
+  const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  const int rowStart[] = {24, 38, 52};
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; rows[r][i]; ++i)
+      t.emplace(rowStart[r] + i, static_cast<KeyCode>(static_cast<int>(K::KeyA) + (rows[r][i] - 'A')));
+  for (int i = 0; i < 10; ++i) t.emplace(67 + i, static_cast<KeyCode>(static_cast<int>(K::F1) + i));
+  return t;
+}
+
+// The spacing accent that a dead key puts on the next letter.
+char32_t deadKeyAccent(unsigned long keysym) {
+  switch (keysym) {
+    case XK_dead_grave:
+      return U'`';
+    case XK_dead_acute:
+      return U'\u00B4';
+    case XK_dead_circumflex:
+      return U'^';
+    case XK_dead_tilde:
+      return U'~';
+    case XK_dead_macron:
+      return U'\u00AF';
+    case XK_dead_breve:
+      return U'\u02D8';
+    case XK_dead_abovedot:
+      return U'\u02D9';
+    case XK_dead_diaeresis:
+      return U'\u00A8';
+    case XK_dead_abovering:
+      return U'\u02DA';
+    case XK_dead_doubleacute:
+      return U'\u02DD';
+    case XK_dead_caron:
+      return U'\u02C7';
+    case XK_dead_cedilla:
+      return U'\u00B8';
+    case XK_dead_ogonek:
+      return U'\u02DB';
+    case XK_dead_iota:
+      return U'\u037A';
+    case XK_dead_semivoiced_sound:
+      return U'\u309C';
+    case XK_dead_voiced_sound:
+      return U'\u309B';
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
+
+std::optional<KeyCode> usKeyAtKeycode(int keycode) {
+  static const auto places = buildUsPlaces();
+  if (auto it = places.find(keycode); it != places.end()) return it->second;
+  return std::nullopt;
+}
+
+char32_t characterOfKeysym(unsigned long keysym) {
+  if (const char32_t accent = deadKeyAccent(keysym)) return accent;
+  const char32_t c = xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym));
+  // Control characters (BackSpace, Return, Escape, Delete) and spaces are keys, not characters.
+  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return 0;
+  return c;
+}
+
+std::optional<Key> keyFromLayout(unsigned long unshiftedKeysym, int keycode) {
+  if (auto key = keyCodeFromKeysym(unshiftedKeysym)) return Key(*key);
+  const char32_t c = characterOfKeysym(unshiftedKeysym);
+  // A dead grave is the backquote key of the table; Latin-1 keysyms are their own code points.
+  if (c != 0 && c < 0x100)
+    if (auto key = keyCodeFromKeysym(c)) return Key(*key);
+  const std::optional<KeyCode> usKey = usKeyAtKeycode(keycode);
+  if (!usKey) return std::nullopt;
+  if (c != 0) return Key::typed(c, *usKey);
+  return Key(*usKey);
+}
 
 std::optional<KeyCode> keyCodeFromKeysym(unsigned long keysym) {
   static const auto table = buildTable();

@@ -9,15 +9,52 @@
 #include <X11/extensions/XInput2.h>
 // clang-format on
 
-X11PointerSource::X11PointerSource(const QString& displayName) {
-  const QByteArray name = displayName.toLocal8Bit();
-  display_ = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+X11PointerSource::X11PointerSource(const QString& displayName) : displayName_(displayName.toLocal8Bit()) {
+  display_ = XOpenDisplay(displayName_.isEmpty() ? nullptr : displayName_.constData());
   if (display_) root_ = DefaultRootWindow(display_);
 }
 
 X11PointerSource::~X11PointerSource() {
+  if (warpThread_.joinable()) {
+    {
+      std::lock_guard lock(warpMutex_);
+      stopping_ = true;
+    }
+    warpWake_.notify_all();
+    warpThread_.join();
+  }
   notifier_.reset();
   if (display_) XCloseDisplay(display_);
+}
+
+void X11PointerSource::watchWarps() {
+  Display* display = XOpenDisplay(displayName_.isEmpty() ? nullptr : displayName_.constData());
+  if (!display) return;
+  const Window root = DefaultRootWindow(display);
+  std::unique_lock lock(warpMutex_);
+  while (!stopping_) {
+    if (!resting_) {
+      warpWake_.wait(lock, [this] { return stopping_ || resting_; });
+      continue;
+    }
+    if (warpWake_.wait_for(lock, warpCheckInterval, [this] { return stopping_ || !resting_; })) continue;
+    lock.unlock();
+    Window r = 0, child = 0;
+    int x = 0, y = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    const bool onScreen = XQueryPointer(display, root, &r, &child, &x, &y, &winX, &winY, &mask);
+    lock.lock();
+    if (!onScreen || !resting_ || QPoint(x, y) == restPosition_) continue;
+    // Reported once: the event loop polls again from here on, and rests anew when still.
+    resting_ = false;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this] {
+          if (moved_) moved_();
+        },
+        Qt::QueuedConnection);
+  }
+  XCloseDisplay(display);
 }
 
 bool X11PointerSource::watchMotion(std::function<void()> moved) {
@@ -33,6 +70,7 @@ bool X11PointerSource::watchMotion(std::function<void()> moved) {
   XFlush(display_);
   moved_ = std::move(moved);
   listen();
+  if (!warpThread_.joinable()) warpThread_ = std::thread([this] { watchWarps(); });
   return true;
 }
 
@@ -96,6 +134,12 @@ void X11PointerSource::onReadable() {
 
 void X11PointerSource::pauseReports(bool paused) {
   if (notifier_) notifier_->setEnabled(!paused);
+  {
+    std::lock_guard lock(warpMutex_);
+    resting_ = !paused && lastRead_.has_value();
+    restPosition_ = lastRead_;
+  }
+  warpWake_.notify_all();
 }
 
 bool X11PointerSource::motionPending() {
@@ -115,7 +159,8 @@ std::optional<QPoint> X11PointerSource::position() {
   // see them.
   if (notifier_ && takeQueuedMotion()) pendingMotion_ = true;
   if (!onScreen) return std::nullopt;
-  return QPoint(rootX, rootY);
+  lastRead_ = QPoint(rootX, rootY);
+  return lastRead_;
 }
 
 std::unique_ptr<PointerSource> createPointerSource() {

@@ -62,9 +62,11 @@ class X11InputHook final : public InputHook {
 
   void addKeyListener(std::function<void(const KeyEvent&)> listener) override {
     keyListeners_.push_back(std::move(listener));
+    if (dpy_ && keyListeners_.size() == 1) reselect();
   }
   void addMouseListener(std::function<void(const MouseEvent&)> listener) override {
     mouseListeners_.push_back(std::move(listener));
+    if (dpy_ && mouseListeners_.size() == 1) reselect();
   }
 
  private:
@@ -95,12 +97,27 @@ class X11InputHook final : public InputHook {
     constexpr unsigned long repeatControls = XkbRepeatKeysMask | XkbPerKeyRepeatMask | XkbControlsEnabledMask;
     XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbControlsNotify, repeatControls, repeatControls);
 
+    return selectRawEvents(dpy);
+  }
+
+  void reselect() {
+    selectRawEvents(dpy_);
+    drain();  // the round trip may have queued events that the socket will not announce again
+  }
+
+  // Only the raw events someone listens to: a window that follows the pointer is not woken by
+  // every key, nor the keystroke window by every pointer move.
+  bool selectRawEvents(Display* dpy) {
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask{};
-    XISetMask(mask.data(), XI_RawKeyPress);
-    XISetMask(mask.data(), XI_RawKeyRelease);
-    XISetMask(mask.data(), XI_RawMotion);
-    XISetMask(mask.data(), XI_RawButtonPress);
-    XISetMask(mask.data(), XI_RawButtonRelease);
+    if (!keyListeners_.empty()) {
+      XISetMask(mask.data(), XI_RawKeyPress);
+      XISetMask(mask.data(), XI_RawKeyRelease);
+    }
+    if (!mouseListeners_.empty()) {
+      XISetMask(mask.data(), XI_RawMotion);
+      XISetMask(mask.data(), XI_RawButtonPress);
+      XISetMask(mask.data(), XI_RawButtonRelease);
+    }
     XIEventMask eventMask{XIAllMasterDevices, static_cast<int>(mask.size()), mask.data()};
     if (XISelectEvents(dpy, DefaultRootWindow(dpy), &eventMask, 1) != Success) return false;
     XSync(dpy, False);
@@ -188,9 +205,9 @@ class X11InputHook final : public InputHook {
   void keyPressed(int keycode) {
     // As with the server's own repeat, a new press ends the repeat of the key held before it.
     stopRepeat();
-    const std::optional<KeyCode> key = identify(keycode);
+    const std::optional<Key> key = identify(keycode);
     if (!key) return;
-    down_[keycode] = *key;
+    down_.insert_or_assign(keycode, *key);
     deliverKey(KeyEvent::Type::down, *key);
     if (repeats(keycode)) {
       repeatingKeycode_ = keycode;
@@ -202,7 +219,7 @@ class X11InputHook final : public InputHook {
     // Releases of keys never seen going down (XTEST sends some) are not passed on.
     auto it = down_.find(keycode);
     if (it == down_.end()) return;
-    const KeyCode key = it->second;
+    const Key key = it->second;
     down_.erase(it);
     if (keycode == repeatingKeycode_) stopRepeat();
     deliverKey(KeyEvent::Type::up, key);
@@ -228,18 +245,9 @@ class X11InputHook final : public InputHook {
     repeatingKeycode_ = -1;
   }
 
-  // The key of the keysym in the current group, unshifted first. Keys whose unshifted symbol
-  // means nothing to us (the digits of AZERTY) fall back to their shifted symbol, and keys of a
-  // non-Latin group to the symbol of the other groups, so they are still shown.
-  std::optional<KeyCode> identify(int keycode) const {
-    for (int level : {0, 1})
-      if (auto key = keyCodeFromKeysym(keysymOf(keycode, group_, level))) return key;
-    for (int group = 0; group < XkbNumKbdGroups; ++group) {
-      if (group == group_) continue;
-      if (auto key = keyCodeFromKeysym(keysymOf(keycode, group, 0))) return key;
-    }
-    return std::nullopt;
-  }
+  // What the layout in force types on the key unshifted: the key of the label table, or the
+  // character it types (Ж, ö, é, #, a dead key's accent), sounding like the key at its place.
+  std::optional<Key> identify(int keycode) const { return keyFromLayout(keysymOf(keycode, group_, 0), keycode); }
 
   // The keysym at (group, level) of a key; a group beyond the key's own groups is brought into
   // range the way the key's group info says, as the server does.
@@ -267,7 +275,7 @@ class X11InputHook final : public InputHook {
     return XkbKeySymEntry(keymap_, kc, level, group);
   }
 
-  void deliverKey(KeyEvent::Type type, KeyCode key) {
+  void deliverKey(KeyEvent::Type type, Key key) {
     const KeyEvent event{type, key};
     // A deque keeps each listener in place should one register another while it runs.
     for (std::size_t i = 0; i < keyListeners_.size(); ++i) keyListeners_[i](event);
@@ -347,7 +355,7 @@ class X11InputHook final : public InputHook {
 
   // X keycodes that are down, with the key reported at their press (a layout switch while a
   // key is held must not change what its release reports).
-  std::unordered_map<int, KeyCode> down_;
+  std::unordered_map<int, Key> down_;
   bool repeatEnabled_ = true;
   milliseconds repeatDelay_{660};
   milliseconds repeatInterval_{40};

@@ -77,7 +77,7 @@ void DialogButton::paintEvent(QPaintEvent*) {
   paintFocusRing(p, QRectF(rect()), 9);
 }
 
-ModalDialog::ModalDialog(QWidget* window) : QWidget(window->window()) {
+ModalDialog::ModalDialog(QWidget* window) : QWidget(window->window()), cardWidth_(cardWidth) {
   setObjectName(QStringLiteral("modalDialog"));
   setFocusPolicy(Qt::NoFocus);
   hide();
@@ -102,6 +102,12 @@ ModalDialog::ModalDialog(QWidget* window) : QWidget(window->window()) {
   buttonRow_->addStretch(1);
   cardLayout_->addLayout(buttonRow_);
   parentWidget()->installEventFilter(this);
+  card_->installEventFilter(this);  // a card whose content changes size is centred again
+}
+
+void ModalDialog::setCardWidth(int width) {
+  cardWidth_ = width;
+  if (isVisible()) placeCard();
 }
 
 void ModalDialog::setTitle(const QString& title) {
@@ -161,7 +167,7 @@ void ModalDialog::takeBackdrop() {
 }
 
 void ModalDialog::placeCard() {
-  const int w = std::min(cardWidth, std::max(200, width() - 48));
+  const int w = std::min(cardWidth_, std::max(200, width() - 48));
   card_->setFixedWidth(w);
   card_->adjustSize();
   const QSize s(w, card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : card_->sizeHint().height());
@@ -174,6 +180,7 @@ bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {
     takeBackdrop();
     placeCard();
   }
+  if (watched == card_ && event->type() == QEvent::LayoutRequest && isVisible()) placeCard();
   return QWidget::eventFilter(watched, event);
 }
 

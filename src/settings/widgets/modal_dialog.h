@@ -58,6 +58,8 @@ class ModalDialog : public QWidget {
   DialogButton* addButton(const QString& label, bool outlined);
   // A click on the backdrop closes the dialog (off by default).
   void setDismissOnBackdropClick(bool dismiss) { dismissOnBackdrop_ = dismiss; }
+  // The card's width (380 by default), within the window less a margin.
+  void setCardWidth(int width);
 
   QWidget* card() const { return card_; }
   QLabel* titleLabel() const { return title_; }
@@ -97,5 +99,6 @@ class ModalDialog : public QWidget {
   QImage backdrop_;
   QPointer<QWidget> focusBefore_;
   bool dismissOnBackdrop_ = false;
+  int cardWidth_;
   bool closing_ = false;
 };

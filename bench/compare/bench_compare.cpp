@@ -1,0 +1,395 @@
+// Tappora beside two peers from Debian, in one run on one X server, one compositor and one
+// PulseAudio null sink (bench/compare/run.sh sets those up and installs the peers). Each program
+// runs alone in turn: started, left idle, typed at, left idle for long, then ended. Printed at the
+// end: one table with the figures, the ratios and whether each target is met.
+//
+// Measured per program (its whole process tree):
+// - key -> visible: an XTEST key press to the first XDamage report of the root window, which the
+//   compositor paints: the time until the key is on screen;
+// - key -> sink: the same press to the first sound at the null sink's monitor (parec);
+// - CPU while idle and while typing 10 keys/s (utime + stime from /proc), the X server's and the
+//   sound server's CPU over the same spans, and PSS after typing;
+// - the first key after a long idle: key -> sink.
+// The floor client (bench_floor_client) gives the audio path's floor for the same key presses.
+//
+//   bench_compare --tappora PATH --floor PATH --x-pid PID --server-pid PID --monitor SOURCE
+//                 [--idle S] [--long-idle S] [--keys N] [--typing S] [--only NAME,...]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "../common/monitor_recorder.h"
+#include "../render/damage_listener.h"
+#include "settings_store.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+  QString tappora, floor, monitor;
+  int xPid = 0, serverPid = 0;
+  int idleSeconds = 30, longIdleSeconds = 60, keys = 20, typingSeconds = 20;
+  std::set<std::string> only;
+};
+
+// ---- processes ----
+
+std::vector<int> treeOf(int root) {
+  std::map<int, std::vector<int>> children;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool ok = false;
+    const int pid = entry.toInt(&ok);
+    if (!ok) continue;
+    QFile f("/proc/" + entry + "/stat");
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    children[fields.value(1).toInt()].push_back(pid);
+  }
+  std::vector<int> tree{root};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (int c : children[tree[i]]) tree.push_back(c);
+  return tree;
+}
+
+double cpuOf(int pid) {
+  QFile f(QString("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = f.readAll();
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double cpuOfTree(int root) {
+  double sum = 0;
+  for (int pid : treeOf(root)) sum += cpuOf(pid);
+  return sum;
+}
+
+double pssMiB(int root) {
+  double kb = 0;
+  for (int pid : treeOf(root)) {
+    QFile f(QString("/proc/%1/smaps_rollup").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith("Pss:")) kb += line.mid(4).trimmed().split(' ').value(0).toDouble();
+  }
+  return kb / 1024;
+}
+
+// CPU (% of a core) of a process tree, the X server and the sound server over one span.
+struct CpuSpan {
+  double tree = 0, x = 0, server = 0;
+};
+
+class CpuMeter {
+ public:
+  CpuMeter(int root, const Options& o) : root_(root), o_(o) {
+    t0_ = Clock::now();
+    tree0_ = root_ > 0 ? cpuOfTree(root_) : 0;
+    x0_ = cpuOf(o_.xPid);
+    s0_ = cpuOf(o_.serverPid);
+  }
+  CpuSpan stop() const {
+    const double span = std::chrono::duration<double>(Clock::now() - t0_).count();
+    return {root_ > 0 ? 100 * (cpuOfTree(root_) - tree0_) / span : 0, 100 * (cpuOf(o_.xPid) - x0_) / span,
+            100 * (cpuOf(o_.serverPid) - s0_) / span};
+  }
+
+ private:
+  int root_;
+  const Options& o_;
+  Clock::time_point t0_;
+  double tree0_, x0_, s0_;
+};
+
+void endTree(int root) {
+  const std::vector<int> tree = treeOf(root);
+  for (int pid : tree) kill(pid, SIGTERM);
+  std::this_thread::sleep_for(500ms);
+  for (int pid : tree) kill(pid, SIGKILL);
+}
+
+// ---- statistics ----
+
+struct Stats {
+  double median = NAN, p95 = NAN;
+  int n = 0, missed = 0;
+};
+
+Stats stats(std::vector<double> v, int missed) {
+  Stats s;
+  s.missed = missed;
+  s.n = int(v.size());
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.median = v[v.size() / 2];
+  s.p95 = v[std::min(v.size() - 1, std::size_t(std::ceil(0.95 * double(v.size()))) - 1)];
+  return s;
+}
+
+// ---- one program ----
+
+struct Subject {
+  std::string name;
+  QString program;
+  QStringList arguments;
+  bool visible = false;  // shows keys on screen
+  bool sound = false;    // plays key sounds
+  bool longIdle = true;  // measure the first key after a long idle
+  bool soundsOff = false;
+};
+
+struct Result {
+  bool ran = false;
+  Stats visible, sink;
+  double firstAfterIdle = NAN;
+  CpuSpan idle, typing;
+  double pss = 0;
+};
+
+void pump(std::chrono::milliseconds d) {
+  const auto end = Clock::now() + d;
+  while (Clock::now() < end) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+double ms(std::int64_t ns) { return double(ns) / 1e6; }
+std::int64_t ns(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// One key press and release; the press's latencies to the screen and the sink, when seen.
+struct Press {
+  std::optional<double> visible, sink;
+};
+
+using Damages = std::vector<std::unique_ptr<DamageListener>>;
+
+// What the compositor puts on screen: damage of the root window, which it paints. Only for
+// programs that show keys.
+Damages watchScreen(bool shows) {
+  Damages out;
+  if (shows) out.push_back(std::make_unique<DamageListener>(0));
+  return out;
+}
+
+Press press(KeyInjector& keys, Damages& damages, MonitorRecorder& monitor, char letter) {
+  for (auto& d : damages) d->clear();
+  const auto t0 = Clock::now();
+  keys.key(letter, true, true);
+  std::this_thread::sleep_for(60ms);
+  keys.key(letter, false, true);
+  std::this_thread::sleep_for(340ms);
+  Press p;
+  for (auto& d : damages)
+    if (auto at = d->firstAfter(t0, 300ms)) {
+      const double v = std::chrono::duration<double, std::milli>(*at - t0).count();
+      if (!p.visible || v < *p.visible) p.visible = v;
+    }
+  if (auto s = monitor.firstAfter(ns(t0), 300'000'000)) p.sink = ms(*s - ns(t0));
+  return p;
+}
+
+Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
+  Result r;
+  QTemporaryDir home;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+  env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+  if (s.soundsOff) {
+    QDir().mkpath(home.path() + "/.local/share/tappora");
+    SettingsBox::open(home.path() + "/.local/share/tappora/settings.db")->put("enable_sounds", false);
+  }
+  QProcess proc;
+  proc.setProcessEnvironment(env);
+  proc.setStandardOutputFile(home.path() + "/stdout.log");
+  proc.setStandardErrorFile(home.path() + "/stderr.log");
+  proc.start(s.program, s.arguments);
+  if (!proc.waitForStarted(10000)) {
+    std::fprintf(stderr, "%s did not start\n", s.name.c_str());
+    return r;
+  }
+  const int pid = int(proc.processId());
+  std::fprintf(stderr, "%s: started (pid %d)\n", s.name.c_str(), pid);
+  pump(6s);
+  Damages damage = watchScreen(s.visible);
+  KeyInjector keys;
+  // Warm-up: the first keys load what is loaded lazily.
+  for (int i = 0; i < 3; ++i) press(keys, damage, monitor, 'a');
+  pump(4s);
+
+  {
+    CpuMeter m(pid, o);
+    pump(std::chrono::seconds(o.idleSeconds));
+    r.idle = m.stop();
+  }
+  std::fprintf(stderr, "%s: idle %.2f %%\n", s.name.c_str(), r.idle.tree);
+
+  std::vector<double> visible, sink;
+  int missedVisible = 0, missedSink = 0;
+  for (int i = 0; i < o.keys; ++i) {
+    const Press p = press(keys, damage, monitor, char('a' + i % 26));
+    if (std::getenv("BENCH_VERBOSE"))
+      std::fprintf(stderr, "  key %d: visible %.2f sink %.2f\n", i, p.visible.value_or(-1), p.sink.value_or(-1));
+    if (p.visible)
+      visible.push_back(*p.visible);
+    else
+      ++missedVisible;
+    if (p.sink)
+      sink.push_back(*p.sink);
+    else
+      ++missedSink;
+    pump(200ms);
+  }
+  r.visible = stats(visible, missedVisible);
+  r.sink = stats(sink, missedSink);
+
+  {
+    CpuMeter m(pid, o);
+    const auto start = Clock::now();
+    for (int i = 0; i < o.typingSeconds * 10; ++i) {
+      std::this_thread::sleep_until(start + i * 100ms);
+      const char letter = char('a' + i % 26);
+      keys.key(letter, true, true);
+      std::this_thread::sleep_for(40ms);
+      keys.key(letter, false, true);
+    }
+    std::this_thread::sleep_until(start + std::chrono::seconds(o.typingSeconds));
+    r.typing = m.stop();
+  }
+  r.pss = pssMiB(pid);
+  std::fprintf(stderr, "%s: typing %.2f %%\n", s.name.c_str(), r.typing.tree);
+
+  if (s.longIdle && s.sound) {
+    pump(std::chrono::seconds(o.longIdleSeconds));
+    if (auto p = press(keys, damage, monitor, 'q'); p.sink) r.firstAfterIdle = *p.sink;
+  }
+  endTree(pid);
+  proc.waitForFinished(3000);
+
+  r.ran = true;
+  return r;
+}
+
+// ---- the table ----
+
+QString pct(double v) { return std::isnan(v) ? "–" : QString::asprintf("%.2f %%", v); }
+QString msText(const Stats& s) {
+  if (s.n == 0) return "–";
+  QString t = QString::asprintf("%.2f ms (%.2f)", s.median, s.p95);
+  if (s.missed) t += QString(" [%1 missed]").arg(s.missed);
+  return t;
+}
+
+void row(const QString& measure, const QString& tappora, const QString& peers, const QString& ratio,
+         const QString& target, bool met) {
+  std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(measure), qPrintable(tappora), qPrintable(peers),
+              qPrintable(ratio), qPrintable(target), met ? "met" : "NOT met");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const QString a = argv[i], v = argv[i + 1];
+    if (a == "--tappora") o.tappora = v;
+    else if (a == "--floor") o.floor = v;
+    else if (a == "--monitor") o.monitor = v;
+    else if (a == "--x-pid") o.xPid = v.toInt();
+    else if (a == "--server-pid") o.serverPid = v.toInt();
+    else if (a == "--idle") o.idleSeconds = v.toInt();
+    else if (a == "--long-idle") o.longIdleSeconds = v.toInt();
+    else if (a == "--keys") o.keys = v.toInt();
+    else if (a == "--typing") o.typingSeconds = v.toInt();
+    else if (a == "--only")
+      for (const QString& n : v.split(',')) o.only.insert(n.toStdString());
+  }
+
+  const std::vector<Subject> subjects = {
+      {"tappora", o.tappora, {}, true, true, true, false},
+      {"tappora-silent", o.tappora, {}, true, false, false, true},
+      {"screenkey", "screenkey", {"--no-systray"}, true, false, false, false},
+      {"bucklespring", "/usr/games/buckle", {}, false, true, false, false},
+      {"floor", o.floor, {}, false, true, false, false},
+  };
+
+  // The first sample that is not silence: the null sink's silence is exact zeros.
+  MonitorRecorder monitor(o.monitor.toStdString(), 0);
+  std::this_thread::sleep_for(500ms);
+
+  // The servers' own cost with nothing of ours running.
+  CpuSpan baseline;
+  {
+    CpuMeter m(0, o);
+    pump(std::chrono::seconds(o.idleSeconds));
+    baseline = m.stop();
+  }
+  std::fprintf(stderr, "baseline: X %.2f %%, sound server %.2f %%\n", baseline.x, baseline.server);
+
+  std::map<std::string, Result> results;
+  for (const Subject& s : subjects)
+    if (o.only.empty() || o.only.count(s.name)) results[s.name] = run(s, o, monitor);
+
+  const Result& t = results["tappora"];
+  const Result& ts = results["tappora-silent"];
+  const Result& sk = results["screenkey"];
+  const Result& bs = results["bucklespring"];
+  const Result& fl = results["floor"];
+
+  std::printf("\n| measure | Tappora | peers / floor | ratio | target | |\n|---|---|---|---|---|---|\n");
+  row("key → visible on screen, median (p95)", msText(t.visible), "screenkey " + msText(sk.visible),
+      QString::asprintf("%.2f×", t.visible.median / sk.visible.median), "≤ 0.5× screenkey",
+      t.visible.median <= 0.5 * sk.visible.median);
+  row(QString("idle, %1 s, CPU of the process tree").arg(o.idleSeconds), pct(t.idle.tree),
+      "screenkey " + pct(sk.idle.tree) + ", bucklespring " + pct(bs.idle.tree), "", "≤ 0.3 %",
+      t.idle.tree <= 0.3);
+  row("idle, sound server CPU above its own cost", pct(t.idle.server - baseline.server),
+      "bucklespring " + pct(bs.idle.server - baseline.server) + "; server alone " + pct(baseline.server), "",
+      "≤ 0.3 %", t.idle.server - baseline.server <= 0.3);
+  row("typing 10 keys/s, CPU, sounds off", pct(ts.typing.tree), "screenkey " + pct(sk.typing.tree),
+      QString::asprintf("%.2f×", ts.typing.tree / sk.typing.tree), "≤ 1.0× screenkey",
+      ts.typing.tree <= sk.typing.tree);
+  row("typing 10 keys/s, CPU, sounds on", pct(t.typing.tree), "screenkey + bucklespring " +
+      pct(sk.typing.tree + bs.typing.tree), QString::asprintf("%.2f×", t.typing.tree / (sk.typing.tree + bs.typing.tree)),
+      "≤ screenkey + bucklespring", t.typing.tree <= sk.typing.tree + bs.typing.tree);
+  row("typing 10 keys/s, X server CPU", pct(t.typing.x), "screenkey " + pct(sk.typing.x),
+      QString::asprintf("%.2f×", t.typing.x / sk.typing.x), "≤ 1.2× screenkey", t.typing.x <= 1.2 * sk.typing.x);
+  row("key → sink's monitor, median (p95)", msText(t.sink),
+      "floor " + msText(fl.sink) + "; bucklespring " + msText(bs.sink),
+      QString::asprintf("%.2f×", t.sink.median / fl.sink.median), "≤ 1.3× floor",
+      t.sink.median <= 1.3 * fl.sink.median);
+  row(QString("the same, first key after %1 s idle").arg(o.longIdleSeconds),
+      std::isnan(t.firstAfterIdle) ? "–" : QString::asprintf("%.2f ms", t.firstAfterIdle), "",
+      QString::asprintf("%.2f×", t.firstAfterIdle / fl.sink.median), "≤ 1.6× floor",
+      t.firstAfterIdle <= 1.6 * fl.sink.median);
+  std::printf("| PSS of the process tree after typing | %.1f MiB (sounds off %.1f MiB) | screenkey %.1f MiB, "
+              "bucklespring %.1f MiB | | | |\n",
+              t.pss, ts.pss, sk.pss, bs.pss);
+  std::printf("\nsound server while typing: Tappora %s, bucklespring %s, floor %s; X server idle alone %s\n",
+              qPrintable(pct(t.typing.server)), qPrintable(pct(bs.typing.server)), qPrintable(pct(fl.typing.server)),
+              qPrintable(pct(baseline.x)));
+  return 0;
+}

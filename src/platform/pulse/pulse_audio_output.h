@@ -1,0 +1,85 @@
+#pragma once
+// The mix on a PulseAudio stream (served by PulseAudio or by PipeWire's PulseAudio service): 16-bit
+// stereo with a small target latency. After a quiet stretch the stream is closed and the next
+// command opens a new one: a stream that is merely corked still holds the sink at the stream's
+// small latency, so the server would keep waking up hundreds of times a second for nothing. A
+// server that goes away stops the sounds with a console line; the output reconnects on its own and
+// says so when sounds are back.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_rest.h"
+#include "audio/mixer_audio_engine.h"
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+struct pa_time_event;
+
+class PulseAudioOutput final : public AudioOutput {
+ public:
+  struct Config {
+    // The server to reach ("unix:/run/user/1000/pulse/native"); empty for the user's own.
+    std::string server;
+    // Where the lines about losing and regaining the server go; standard output when empty.
+    std::function<void(const std::string&)> notice;
+    // The stream's target latency (its buffer plus the sink's) and the smallest request, in frames.
+    int latencyFrames = 240;
+    int requestFrames = 96;
+    // How long to wait between attempts to reach a server that went away.
+    int retryMs = 1000;
+  };
+
+  explicit PulseAudioOutput(Config config);
+  PulseAudioOutput() : PulseAudioOutput(Config{}) {}
+  ~PulseAudioOutput() override;
+
+  // False when no server answers (nothing is started then, no server is spawned).
+  bool open(AudioMixer& mixer, const AudioEngineOptions& options) override;
+  void close() override;
+  void wake() override;
+  std::uint64_t restCount() const override { return rest_ ? rest_->restCount() : 0; }
+  bool resting() const override { return rest_ && rest_->resting(); }
+
+  // Whether the server is reachable now, and how many times it was lost.
+  bool connected() const { return connected_.load(std::memory_order_acquire); }
+  std::uint64_t lossCount() const { return losses_.load(std::memory_order_acquire); }
+
+ private:
+  // All of these run on the main loop's thread, or with its lock held.
+  bool connectContext();
+  void ready();
+  void createStream();
+  void dropStream();
+  void dropConnection();
+  void lose(const std::string& why);
+  void scheduleRetry();
+  void drainWhileAway();
+  void write(std::size_t bytes);
+  void notify(const std::string& line) const;
+
+  static void onContextState(pa_context* context, void* self);
+  static void onStreamState(pa_stream* stream, void* self);
+  static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+  static void onRest(struct pa_mainloop_api* api, void* self);
+  static void onRetry(struct pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
+
+  Config config_;
+  AudioMixer* mixer_ = nullptr;
+  std::unique_ptr<AudioRest> rest_;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  pa_time_event* retry_ = nullptr;
+  bool everConnected_ = false;
+  bool closing_ = false;
+  std::int64_t awaySinceNs_ = 0;
+  std::vector<std::int16_t> scratch_;
+  std::atomic<bool> connected_{false};
+  std::atomic<std::uint64_t> losses_{0};
+};

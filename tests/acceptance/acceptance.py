@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""Acceptance run of the whole product, driven only through what a user touches.
+
+Tappora is installed from the build folder into a staging folder (as the package lays it out) and
+started there on a private desktop (tests/acceptance/desktop.py). Keys and pointer motion come
+from XTEST. Each step prints what it checked. Screenshots
+of the steps are kept in the folder given by --artefacts.
+
+Usage: acceptance.py --cmake CMAKE --build BUILD_DIR --artefacts DIR
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from desktop import Desktop, wait_until
+
+RING_COLOUR = (0x1E, 0xFF, 0x74)  # the default cursor colour
+
+
+def step(text):
+    print("ok: " + text, flush=True)
+
+
+class Tappora:
+    """The staged executable and the processes running it."""
+
+    def __init__(self, desktop, executable):
+        self.desktop = desktop
+        self.executable = os.path.realpath(executable)
+        self.process = None
+
+    def start(self):
+        self.process = self.desktop._start([self.executable])
+
+    def pids(self):
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == self.executable:
+                    found.append(int(entry))
+            except OSError:
+                pass
+        return found
+
+    def wait_for_exit(self, timeout=20):
+        wait_until(lambda: not self.pids(), timeout, "every Tappora process to end")
+        if self.process is not None:
+            status = self.process.wait(5)
+            self.desktop.processes.remove(self.process)
+            self.process = None
+            return status
+        return None
+
+
+def changed_pixels(image, box, before, tolerance=24):
+    """Pixels in `box` that differ from the same pixels of `before`."""
+    return count_pixels(image, box, lambda xy, rgb: distance(rgb, before.getpixel(xy)) > tolerance)
+
+
+def pixels_near(image, box, colour, tolerance=60):
+    """Pixels in `box` close to `colour`."""
+    return count_pixels(image, box, lambda xy, rgb: distance(rgb, colour) <= tolerance)
+
+
+def distance(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b))
+
+
+def count_pixels(image, box, test):
+    x, y, w, h = box
+    pixels = image.load()
+    return sum(1 for py in range(max(y, 0), min(y + h, image.height))
+               for px in range(max(x, 0), min(x + w, image.width)) if test((px, py), pixels[px, py]))
+
+
+def loudest(samples):
+    return max((abs(s) for s in samples), default=0)
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.desktop = Desktop()
+        self.stage = os.path.join(self.desktop.root, "stage")
+        self.shots = args.artefacts
+        os.makedirs(self.shots, exist_ok=True)
+
+    def install(self):
+        env = dict(os.environ, DESTDIR=self.stage)
+        subprocess.run([self.args.cmake, "--install", self.args.build, "--prefix", "/usr"], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+        step("installed into a staging folder: " + self.stage)
+        self.tappora = Tappora(self.desktop, os.path.join(self.stage, "usr/bin/tappora"))
+
+    def shot(self, name):
+        return self.desktop.screenshot(os.path.join(self.shots, name + ".png"))
+
+    # ---- the overlays ----
+
+    def band_window(self):
+        ids = self.desktop.window_ids(["--name", "^Tappora overlay"], visible=False)
+        return ids[0] if ids else None
+
+    def band_box(self):
+        window = wait_until(self.band_window, 20, "the keystroke band's window")
+        return self.desktop.geometry(window)
+
+    def keycaps_showing(self, name):
+        """Holds Shift and counts the pixels of the band (placed at the press) that changed."""
+        before = self.shot(name + "-before")
+        self.desktop.run(["xdotool", "keydown", "shift"])
+        try:
+            time.sleep(0.6)
+            box = self.band_box()
+            return changed_pixels(self.shot(name), box, before), box
+        finally:
+            self.desktop.run(["xdotool", "keyup", "shift"])
+            time.sleep(0.8)  # the released key leaves after its delay
+
+    def typing_sound(self):
+        """The loudest sample at the sink while a few letters are typed."""
+        self.desktop.record()
+        self.desktop.run(["xdotool", "type", "--delay", "120", "tappora"])
+        return loudest(self.desktop.stop_recording())
+
+    def ring_window(self):
+        ids = self.desktop.window_ids(["--name", "^Tappora Mouse Overlay"])
+        return ids[0] if ids else None
+
+    def settings_window(self):
+        ids = [w for w in self.desktop.window_ids(["--class", "tappora"])
+               if self.desktop.run(["xdotool", "getwindowname", str(w)], check=False).stdout.strip() == "Tappora"]
+        return ids[0] if ids else None
+
+    # ---- the run ----
+
+    def start_and_count(self, what):
+        self.tappora.start()
+        wait_until(lambda: len(self.tappora.pids()) == 3, 30, "three Tappora processes")
+        wait_until(self.settings_window, 30, "the settings window")
+        time.sleep(1.5)  # the overlays ask for the settings once they are up
+        step("%s: three processes run %s" % (what, self.tappora.executable))
+
+    def main(self):
+        self.install()
+        self.desktop.start()
+        step("desktop: Xvfb %s with openbox, xcompmgr, trayer, a session and accessibility bus, "
+             "PulseAudio with a null sink" % self.desktop.env["DISPLAY"])
+        self.start_and_count("start")
+
+        # The settings window announces itself with the class that the desktop entry names.
+        entry = os.path.join(self.stage, "usr/share/applications/app.tappora.Tappora.desktop")
+        wm_class = [line.split("=", 1)[1] for line in open(entry).read().splitlines() if line.startswith("StartupWMClass=")][0]
+        xprop = self.desktop.run(["xprop", "-id", str(self.settings_window()), "WM_CLASS"]).stdout
+        assert '"%s"' % wm_class in xprop, xprop
+        step("the settings window's WM_CLASS (%s) holds the desktop entry's StartupWMClass %s" % (xprop.split("=")[1].strip(), wm_class))
+
+        count, box = self.keycaps_showing("keycaps")
+        assert count > 200, "the band shows %d changed pixels while Shift is held" % count
+        step("holding Shift shows a keycap: %d pixels of the band %s changed (keycaps.png)" % (count, box))
+
+        peak = self.typing_sound()
+        assert peak > 1000, "typing played nothing at the sink (loudest sample %d)" % peak
+        step("typing plays sound at the null sink: loudest sample %d" % peak)
+
+        before = self.desktop.pointer()
+        self.desktop.run(["xdotool", "mousemove", "960", "540"])
+        self.desktop.run(["xdotool", "mousemove_relative", "--", "-200", "120"])
+        pointer = self.desktop.pointer()
+
+        def ring_on_pointer():
+            window = self.ring_window()
+            if not window:
+                return None
+            x, y, w, h = self.desktop.geometry(window)
+            return (x + w // 2, y + h // 2, w, h) if abs(x + w // 2 - pointer[0]) <= 2 and abs(y + h // 2 - pointer[1]) <= 2 else None
+        cx, cy, w, h = wait_until(ring_on_pointer, 10, "the ring to follow the pointer")
+        ring = self.shot("ring")
+        drawn = pixels_near(ring, (cx - w // 2, cy - h // 2, w, h), RING_COLOUR)
+        assert drawn > 100, "the ring draws %d pixels of its colour around the pointer" % drawn
+        step("after a relative move from %s to %s the ring's window is centred on the pointer and draws %d pixels of its colour (ring.png)"
+             % (before, pointer, drawn))
+
+        # Ending the settings window's process ends the overlays too.
+        self.tappora.process.send_signal(signal.SIGTERM)
+        self.tappora.wait_for_exit()
+        step("ending the settings window's process ends both overlays: no Tappora process is left")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--artefacts", required=True)
+    run = Run(parser.parse_args())
+    try:
+        run.main()
+    except Exception as error:
+        print("FAILED: %s" % error, flush=True)
+        for name in sorted(os.listdir(run.desktop.root)):
+            if name.endswith(".log"):
+                with open(os.path.join(run.desktop.root, name), errors="replace") as f:
+                    tail = f.read()[-2000:]
+                print("---- %s\n%s" % (name, tail))
+        raise
+    finally:
+        run.desktop.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,156 @@
+// Typing sounds through a real PulseAudio server: a private server with a null sink whose monitor
+// is recorded. The output rests (its stream closed) while idle; keys pressed then, and while it
+// wakes, must all be heard whole at their volume, and a server that goes away and comes back
+// stops the sounds and brings them back without ending the player.
+
+#include <QtTest>
+
+#include "fake_timer_source.h"
+#include "key_overlay/sound_handler.h"
+#include "platform/pulse/pulse_audio_output.h"
+#include "private_pulse_server.h"
+#include "sound_test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int soundFrames = 480;  // 10 ms per key sound
+
+struct PulseFixture {
+  PrivatePulseServer server;
+  QTemporaryDir assets;
+  Observable<CacheState> cacheState{CacheState{}};
+  FakeTimerSource timers;
+  QStringList notices;
+  PulseAudioOutput* output = nullptr;
+  std::shared_ptr<MixerAudioEngine> engine;
+  std::unique_ptr<SoundHandler> handler;
+
+  PulseFixture() {
+    // Keys A, B, C of a multi pack: 10 ms of 100, 200 and 400, so every sum tells who sounded.
+    const char* names[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i)
+      writeWav(assets.path() + QString("/assets/sounds/p/%1.wav").arg(names[i]),
+               std::vector<std::int16_t>(soundFrames, std::int16_t(100 << i)));
+    writeText(assets.path() + "/assets/sounds/p/config.json",
+              R"({"id":"p","name":"P","key_define_type":"multi","includes_numpad":false,"sound":"",
+                  "defines":{"30":"a.wav","48":"b.wav","46":"c.wav"}})");
+  }
+
+  bool open() {
+    if (!server.start()) return false;
+    PulseAudioOutput::Config config;
+    config.server = server.address().toStdString();
+    config.notice = [this](const std::string& line) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                [this, l = QString::fromStdString(line)] { notices << l; });
+    };
+    config.retryMs = 100;
+    auto out = std::make_unique<PulseAudioOutput>(config);
+    output = out.get();
+    AudioEngineOptions options;
+    options.restAfter = 300ms;
+    engine = std::make_shared<MixerAudioEngine>(std::move(out), options);
+    handler = std::make_unique<SoundHandler>(engine, cacheState, timers, SoundAssetDir(assets.path()));
+    handler->init();
+    runTaskFor(handler->loadConfig("assets/sounds/p/config.json"));
+    CacheState s;
+    s.sound_volume = 2.0;
+    cacheState.set(s, true);
+    return engine->isInitialised();
+  }
+
+  void press(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) runTaskFor(handler->playKey(k));
+  }
+  // Waits until the output rests again after everything it was given has played.
+  bool restsAgain(std::uint64_t after) {
+    return QTest::qWaitFor([&] { return output->restCount() > after && output->resting(); }, 10000);
+  }
+};
+
+}  // namespace
+
+class TestPulseOutput : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
+      QFAIL("pulseaudio and parec are needed (scripts/install-deps.sh installs them)");
+  }
+
+  // Each round presses its keys while the output rests, in one go, so the later keys of a round
+  // are posted while its stream opens; two rounds must then be heard whole and at volume 2. (A
+  // busy machine may make the stream run dry for a moment: that inserts silence and loses nothing,
+  // so the check is on every sample's value and their sum, not on one unbroken run.)
+  void keysWhileRestingAreHeardWhole_data() {
+    QTest::addColumn<QList<KeyCode>>("keys");
+    QTest::newRow("first key after the rest") << QList<KeyCode>{KeyCode::KeyA};
+    QTest::newRow("three keys while it wakes") << QList<KeyCode>{KeyCode::KeyA, KeyCode::KeyB, KeyCode::KeyC};
+    QTest::newRow("a repeated key while it wakes") << QList<KeyCode>{KeyCode::KeyC, KeyCode::KeyC};
+  }
+  void keysWhileRestingAreHeardWhole() {
+    QFETCH(QList<KeyCode>, keys);
+    PulseFixture fx;
+    QVERIFY2(fx.open(), "the private sound server did not start");
+    QVERIFY(fx.restsAgain(0));
+    QVERIFY(fx.server.startRecording());
+
+    for (int round = 0; round < 2; ++round) {
+      const std::uint64_t rests = fx.output->restCount();
+      QVERIFY(fx.output->resting());
+      for (KeyCode k : keys) fx.press({k});
+      QVERIFY2(fx.restsAgain(rests), "the output did not rest again after the keys had played");
+    }
+    QTest::qWait(100);  // the recorder's own latency
+    const auto recording = fx.server.stopRecording();
+    QList<int> levels;
+    long long perRound = 0;
+    for (KeyCode k : keys) {
+      levels << 2 * (k == KeyCode::KeyA ? 100 : k == KeyCode::KeyB ? 200 : 400);
+      perRound += 2LL * soundFrames * levels.back();
+    }
+    const Heard heard = hear(recording, levels);
+    QVERIFY2(heard.clean, qPrintable(describe(recording)));
+    QVERIFY2(heard.total == 2 * perRound, qPrintable(describe(recording)));
+  }
+
+  // The server ends (as a restart does): the player goes on, a line says why the sounds stopped,
+  // and once the server is back the stream returns by itself and keys are heard again.
+  void aServerRestartStopsAndBringsBackTheSounds() {
+    PulseFixture fx;
+    QVERIFY2(fx.open(), "the private sound server did not start");
+    QVERIFY(fx.output->connected());
+
+    fx.server.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.output->connected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.notices.size(), 1, 10000);
+    QVERIFY2(fx.notices[0].startsWith("Sounds stopped: the sound server went away"), qPrintable(fx.notices[0]));
+    QCOMPARE(fx.output->lossCount(), std::uint64_t(1));
+
+    // Keys typed while the server is away are not heard later, all at once.
+    for (int i = 0; i < 50; ++i) fx.press({KeyCode::KeyA, KeyCode::KeyB});
+    QTest::qWait(300);
+
+    QVERIFY(fx.server.start());
+    QTRY_VERIFY_WITH_TIMEOUT(fx.output->connected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(fx.notices.size(), 2, 10000);
+    QCOMPARE(fx.notices[1], QString("Sounds are back: the sound server is reachable again"));
+    QVERIFY(fx.server.startRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(fx.output->resting(), 10000);
+
+    const std::uint64_t rests = fx.output->restCount();
+    fx.press({KeyCode::KeyC});
+    QVERIFY(fx.restsAgain(rests));
+    QTest::qWait(100);
+    const auto recording = fx.server.stopRecording();
+    const Heard heard = hear(recording, {800});
+    QVERIFY2(heard.clean, qPrintable(describe(recording)));
+    QVERIFY2(heard.total == 2LL * soundFrames * 800, qPrintable(describe(recording)));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPulseOutput)
+#include "test_pulse_output.moc"
