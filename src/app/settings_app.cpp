@@ -1,6 +1,7 @@
 #include "app/settings_app.h"
 
 #include "core/build_info.h"
+#include "core/log.h"
 #include "core/messages.h"
 #include "settings/about.h"
 #include "settings/check_update_dialog.h"
@@ -25,8 +26,8 @@ QCoro::Task<> SettingsApp::runSettingsApp() {
   try {
     store_ = co_await Cache::init(deps_.cacheState, deps_.messenger, deps_.dataDirectory);
   } catch (const std::exception& e) {
-    std::cout << "The settings store could not be opened (" << e.what()
-              << "); Tappora runs with the default settings, and changes will not be kept" << std::endl;
+    logLine(std::string("The settings store could not be opened (") + e.what() +
+            "); Tappora runs with the default settings, and changes will not be kept");
     store_ = std::make_unique<SettingsStore>(SettingsBox::inMemory(), deps_.cacheState, deps_.messenger);
     store_->update();
   }
@@ -37,7 +38,7 @@ QCoro::Task<> SettingsApp::runSettingsApp() {
   try {
     co_await store_->put("launch_at_startup", deps_.launchAtLogin.isEnabled());
   } catch (const std::exception& e) {
-    std::cout << "Recording the launch-at-login state failed: " << e.what() << std::endl;
+    logLine(std::string("Recording the launch-at-login state failed: ") + e.what());
   }
 
   // The colours come first, so the window is built in them.
