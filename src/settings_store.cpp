@@ -1,4 +1,5 @@
 #include "settings_store.h"
+#include "core/log.h"
 
 #include "core/async.h"
 
@@ -11,11 +12,9 @@
 
 #include <sqlite3.h>
 
-#include <iostream>
 
 namespace {
 
-void console(const std::string& line) { std::cout << line << std::endl; }
 
 // How a value is kept in the untyped column: booleans and maps need a tag, the rest keep
 // SQLite's own INTEGER / REAL / TEXT storage classes.
@@ -165,7 +164,7 @@ int readAll(sqlite3* db, std::map<std::string, Json>& values) {
     if (auto value = readRow(stmt))
       values[key] = std::move(*value);
     else
-      console("Settings store: the value under \"" + std::string(key) + "\" is unreadable and is ignored");
+      logLine("Settings store: the value under \"" + std::string(key) + "\" is unreadable and is ignored");
   }
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -255,15 +254,15 @@ std::unique_ptr<SettingsBox> SettingsBox::open(const QString& filePath, std::chr
   switch (opened.verdict) {
     case Verdict::usable:
     case Verdict::readOnly:
-      console("Settings store " + name + " cannot be written (" + opened.error +
+      logLine("Settings store " + name + " cannot be written (" + opened.error +
               "); Tappora runs with the stored settings, and changes will not be kept");
       return memoryOnly(readSnapshot(filePath));
     case Verdict::busy:
-      console("Settings store " + name + " is locked by another program (" + opened.error +
+      logLine("Settings store " + name + " is locked by another program (" + opened.error +
               "); Tappora runs read-only with the stored settings, and changes will not be kept");
       return memoryOnly(readSnapshot(filePath));
     case Verdict::missing:
-      console("Settings store " + name + " cannot be created (" + opened.error +
+      logLine("Settings store " + name + " cannot be created (" + opened.error +
               "); Tappora runs with the default settings, and changes will not be kept");
       return memoryOnly({});
     case Verdict::damaged:
@@ -276,18 +275,18 @@ std::unique_ptr<SettingsBox> SettingsBox::open(const QString& filePath, std::chr
                                                              : "holds settings of another layout";
   const auto aside = moveAside(filePath);
   if (!aside) {
-    console("Settings store " + name + " " + why +
+    logLine("Settings store " + name + " " + why +
             " and cannot be moved aside; Tappora runs with the default settings, and changes will not be kept");
     return memoryOnly({});
   }
   Opened fresh = openWritable(filePath, busyTimeout);
   if (fresh.db)
     if (auto box = writable(fresh)) {
-      console("Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
+      logLine("Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
               "\" and a new store was started");
       return box;
     }
-  console("Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
+  logLine("Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
           "\", but no new store can be started (" + fresh.error +
           "); Tappora runs with the default settings, and changes will not be kept");
   return memoryOnly({});
@@ -345,7 +344,7 @@ void readCacheState(CacheState& state, const SettingsBox& box) {
     try {
       state.readMember(key, value ? *value : defaults.at(key));
     } catch (const std::exception& e) {
-      console(std::string("Settings store: \"") + key + "\" has a value of the wrong type (" + e.what() +
+      logLine(std::string("Settings store: \"") + key + "\" has a value of the wrong type (" + e.what() +
               "); using its default");
       state.readMember(key, defaults.at(key));
     }
@@ -387,7 +386,7 @@ QCoro::Task<> SettingsStore::broadcast() {
     try {
       co_await messenger_.invokeMethod(target, "receive_sync_settings", std::move(arguments));
     } catch (const std::exception& e) {
-      console("Settings broadcast to window " + std::to_string(target) + " failed: " + e.what());
+      logLine("Settings broadcast to window " + std::to_string(target) + " failed: " + e.what());
       co_return;
     }
   }

@@ -1,6 +1,6 @@
 #include "key_overlay/placement.h"
+#include "core/log.h"
 
-#include <iostream>
 
 QRectF bandBounds(const DisplayRecord& d, double verticalAlign, qreal viewRatio) {
   const double s = d.scaleFactor.value_or(1.0);
@@ -26,7 +26,7 @@ DisplayRecord KeyOverlayPlacement::getSelectedDisplay() {
     return all[static_cast<std::size_t>(n - 1)];
   }
   if (reportedNumber_ != n) {
-    std::cout << "Keystroke display " << n << " not found, showing keystrokes on the primary display" << std::endl;
+    logLine("Keystroke display " + std::to_string(n) + " not found, showing keystrokes on the primary display");
     reportedNumber_ = n;
   }
   return displays_.getPrimaryDisplay();

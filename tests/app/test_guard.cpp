@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>

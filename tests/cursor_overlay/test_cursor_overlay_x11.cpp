@@ -111,8 +111,9 @@ class TestCursorOverlayX11 : public QObject {
     X11PointerSource pointer;
     Observable<CacheState> cacheState;
     x_.warpPointer(300, 200);
-    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, pointer, cacheState));
-    CursorOverlayWindow& window = *session->window;
+    MouseOverlayRole role({messenger, hook, timers, pointer, cacheState});
+    QCoro::waitFor(role.runMouseOverlayApp());
+    CursorOverlayWindow& window = role.window();
     QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(236, 136), 3000);
     QTRY_VERIFY(!window.isPolling());
     const QList<QPoint> warps = {{1400, 800}, {1401, 800}, {20, 1000}};

@@ -86,8 +86,9 @@ class TestMonitorsX11 : public QObject {
     X11PointerSource source;
     Observable<CacheState> cacheState;
     x_.movePointer(pointer.x(), pointer.y());
-    auto session = QCoro::waitFor(runMouseOverlayApp(messenger, hook, timers, source, cacheState));
-    CursorOverlayWindow& window = *session->window;
+    MouseOverlayRole role({messenger, hook, timers, source, cacheState});
+    QCoro::waitFor(role.runMouseOverlayApp());
+    CursorOverlayWindow& window = role.window();
     const QPoint expected = pointer - QPoint(side / 2, side / 2);
     QTRY_VERIFY2_WITH_TIMEOUT(near(x_.serverPosition(window.winId()), expected),
                               qPrintable(text(x_.serverPosition(window.winId())) + " != " + text(expected)), 3000);

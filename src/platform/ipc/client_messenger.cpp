@@ -1,4 +1,5 @@
 #include "platform/ipc/client_messenger.h"
+#include "core/log.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -6,13 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <unistd.h>
 
 namespace {
 
 [[noreturn]] void endProcess() {
-  std::cout.flush();
+  flushLog();
   std::fflush(nullptr);
   ::_exit(0);
 }
@@ -22,7 +22,7 @@ ClientMessenger::ClientMessenger(int windowId, QObject* parent) : QObject(parent
   connect(&socket_, &QLocalSocket::readyRead, this, [this] {
     reader_.feed(socket_.readAll());
     while (auto frame = reader_.next()) onFrame(std::move(*frame));
-    for (const auto& error : reader_.takeErrors()) std::cout << "Window " << id_ << " rejected a message: " << error << std::endl;
+    for (const auto& error : reader_.takeErrors()) logLine("Window " + std::to_string(id_) + " rejected a message: " + error);
   });
   // Without its host a sub-window has no reason to live: no orphans.
   connect(&socket_, &QLocalSocket::disconnected, this, [] { endProcess(); });
@@ -52,13 +52,12 @@ bool ClientMessenger::connectToHost() {
   const QByteArray token = readInheritedToken();
   qunsetenv("TAPPORA_HOST_SOCKET");
   if (path.isEmpty() || token.isEmpty()) {
-    std::cout << "Window " << id_ << " was not started by the window host" << std::endl;
+    logLine("Window " + std::to_string(id_) + " was not started by the window host");
     return false;
   }
   socket_.connectToServer(QString::fromLocal8Bit(path));
   if (!socket_.waitForConnected(3000)) {
-    std::cout << "Window " << id_ << " could not reach the window host: " << socket_.errorString().toStdString()
-              << std::endl;
+    logLine("Window " + std::to_string(id_) + " could not reach the window host: " + socket_.errorString().toStdString());
     return false;
   }
   send({{"type", "hello"}, {"id", id_}, {"token", token.toStdString()}});

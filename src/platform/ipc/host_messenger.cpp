@@ -1,4 +1,5 @@
 #include "platform/ipc/host_messenger.h"
+#include "core/log.h"
 
 #include "platform/process_guard.h"
 
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +28,6 @@ bool sameToken(const QByteArray& a, const QByteArray& b) {
   return diff == 0;
 }
 
-void console(const std::string& line) { std::cout << line << std::endl; }
 
 // A pipe whose read end holds `secret` and then ends; -1 when no pipe could be made. The child
 // that inherits the read end reads it once, so the secret never shows in its environment.
@@ -62,7 +61,7 @@ bool HostMessenger::listen() {
   const QString path = dir + "/tappora-" + QString::number(QCoreApplication::applicationPid()) + "-" +
                        QString::fromLatin1(randomHex(4));
   if (!server_.listen(path)) {
-    console("Could not open the window host socket: " + server_.errorString().toStdString());
+    logLine("Could not open the window host socket: " + server_.errorString().toStdString());
     return false;
   }
   return true;
@@ -130,12 +129,12 @@ void HostMessenger::processEnded(int id, QProcess* process, const std::string& w
   const auto now = std::chrono::steady_clock::now();
   while (!c->restarts.empty() && now - c->restarts.front() >= std::chrono::minutes(1)) c->restarts.pop_front();
   if (static_cast<int>(c->restarts.size()) >= maxRestartsPerMinute) {
-    console("Window " + std::to_string(id) + " ended " + std::to_string(maxRestartsPerMinute + 1) +
+    logLine("Window " + std::to_string(id) + " ended " + std::to_string(maxRestartsPerMinute + 1) +
             " times within a minute (" + why + "); Tappora goes on without it");
     return;
   }
   c->restarts.push_back(now);
-  console("Window " + std::to_string(id) + " ended unexpectedly (" + why + "); starting it again");
+  logLine("Window " + std::to_string(id) + " ended unexpectedly (" + why + "); starting it again");
   startProcess(id);
 }
 
@@ -164,7 +163,7 @@ QCoro::Task<std::vector<int>> HostMessenger::getAllSubWindowIds() {
 void HostMessenger::exitApplication() {
   exiting_ = true;
   endChildren();
-  std::cout.flush();
+  flushLog();
   if (onExit) onExit();
 }
 
@@ -203,13 +202,13 @@ void HostMessenger::onNewConnection(QLocalSocket* socket) {
   // A peer that does not introduce itself quickly is dropped.
   QTimer::singleShot(3000, socket, [this, socket] {
     if (readers_.count(socket) && !childOf(socket)) {
-      console("Window host dropped a connection that did not identify itself");
+      logLine("Window host dropped a connection that did not identify itself");
       dropConnection(socket);
     }
   });
   if (strangers_.size() > maxStrangers) {
     if (strangersClosed_++ % 100 == 0)
-      console("Window host has too many connections that did not identify themselves; closing the oldest");
+      logLine("Window host has too many connections that did not identify themselves; closing the oldest");
     dropConnection(strangers_.front());
   }
 }
@@ -235,7 +234,7 @@ void HostMessenger::drain(QLocalSocket* socket) {
     if (rit == readers_.end()) return;
     auto frame = rit->second.next();
     const auto errors = rit->second.takeErrors();
-    for (const auto& error : errors) console("Window host rejected a message: " + error);
+    for (const auto& error : errors) logLine("Window host rejected a message: " + error);
     if (!errors.empty() && !childOf(socket)) return dropConnection(socket);  // strangers get no second try
     if (!frame) return;
     onFrame(socket, std::move(*frame));
@@ -245,7 +244,7 @@ void HostMessenger::drain(QLocalSocket* socket) {
 void HostMessenger::authenticate(QLocalSocket* socket, const Frame& frame) {
   Child* c = frame.type == Frame::Type::hello ? child(static_cast<int>(frame.id)) : nullptr;
   if (!c || c->socket || !c->process || !sameToken(QByteArray::fromStdString(frame.token), token_)) {
-    console("Window host refused a connection without a valid token");
+    logLine("Window host refused a connection without a valid token");
     return dropConnection(socket);
   }
   std::erase(strangers_, socket);
@@ -283,7 +282,7 @@ void HostMessenger::onFrame(QLocalSocket* socket, Frame frame) {
     case Frame::Type::exit:
       return exitApplication();
     case Frame::Type::hello:
-      console("Window host ignored a second hello from window " + std::to_string(from->id));
+      logLine("Window host ignored a second hello from window " + std::to_string(from->id));
       return;
   }
 }

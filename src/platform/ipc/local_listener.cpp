@@ -1,4 +1,5 @@
 #include "platform/ipc/local_listener.h"
+#include "core/log.h"
 
 #include <QFile>
 #include <QTimer>
@@ -6,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -78,8 +78,8 @@ void LocalListener::acceptAll() {
       spare_ = openSpare();
       ++dropped_;
       if (dropped_ == 1 || dropped_ % 100 == 0)
-        std::cout << "Window host is out of file descriptors; dropped the newest connection (" << dropped_
-                  << " so far)" << std::endl;
+        logLine("Window host is out of file descriptors; dropped the newest connection (" + std::to_string(dropped_) +
+                " so far)");
       if (newest >= 0 && spare_ >= 0) continue;
     }
     // Nothing can be accepted now: rest a moment rather than spin on a socket that stays readable.
