@@ -16,6 +16,7 @@ import sys
 import time
 
 from desktop import Desktop, wait_until
+from settings_window import SettingsWindow, inside_box
 
 RING_COLOUR = (0x1E, 0xFF, 0x74)  # the default cursor colour
 # Silence at the sink: nothing louder than -60 dBFS. Typing at the default volume peaks near 12000;
@@ -58,68 +59,6 @@ class Tappora:
             self.process = None
             return status
         return None
-
-
-class Accessible:
-    """The settings window as the accessibility bus shows it: elements are found by their accessible
-    names and clicked where the bus says they are on the screen."""
-
-    def __init__(self):
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-        self.Atspi = Atspi
-
-    def settings_application(self):
-        """The process whose window is the settings window (the overlays are on the bus too)."""
-        desktop = self.Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is None or app.get_name() != "tappora":
-                continue
-            app.clear_cache()  # the pages are rebuilt; never trust an earlier picture of the tree
-            for j in range(app.get_child_count()):
-                window = app.get_child_at_index(j)
-                if window is not None and window.get_name() == "Tappora":
-                    return app
-        return None
-
-    def _walk(self, node, path, found, name, labels):
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            if child is None:
-                continue
-            here = path + [child]
-            if child.get_name() == name and (child.get_role() == self.Atspi.Role.LABEL) == labels:
-                found.append(here)
-            self._walk(child, here, found, name, labels)
-
-    def find(self, name, inside=None, labels=False):
-        """Paths (ancestors first) to the showing controls named `name`, below an element named
-        `inside` when given, deepest first. Labels are left out unless asked for: a tile, its title
-        and the switch in it all carry the tile's title, and only the switch reacts to a click."""
-        app = self.settings_application()
-        if app is None:
-            return []
-        found = []
-        try:
-            self._walk(app, [], found, name, labels)
-            showing = [path for path in found
-                       if path[-1].get_state_set().contains(self.Atspi.StateType.SHOWING)
-                       and (inside is None or any(a.get_name() == inside for a in path[:-1]))]
-        except Exception:  # the tree changed while it was read
-            return []
-        return sorted(showing, key=len, reverse=True)
-
-    def box(self, node):
-        e = node.get_extents(self.Atspi.CoordType.SCREEN)
-        return e.x, e.y, e.width, e.height
-
-
-def inside_box(inner, outer):
-    x, y, w, h = inner
-    ox, oy, ow, oh = outer
-    return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
 
 
 def changed_pixels(image, box, before, tolerance=24):
@@ -198,41 +137,7 @@ class Run:
         return ids[0] if ids else None
 
     def settings_window(self):
-        """The shown settings window; the tray icon is a small window of the same name and class."""
-        ids = [w for w in self.desktop.window_ids(["--class", "tappora"])
-               if self.desktop.run(["xdotool", "getwindowname", str(w)], check=False).stdout.strip() == "Tappora"
-               and self.desktop.geometry(w)[2] >= 700]
-        return ids[0] if ids else None
-
-    def element(self, name, inside=None, deepest=True):
-        """The path to the control named `name`, scrolled into view: the deepest such control (the
-        switch in a tile), or the shallowest (a sidebar entry, not the page's tile of that name)."""
-        paths = wait_until(lambda: self.a11y.find(name, inside), 20, '"%s" in the settings window' % name)
-        path = paths[0] if deepest else paths[-1]
-        for _ in range(40):
-            box = self.a11y.box(path[-1])
-            clip = next((a for a in reversed(path[:-1]) if not inside_box(box, self.a11y.box(a))), None)
-            if clip is None:
-                return path
-            # A scrolled page cuts the control off: turn the wheel over the visible part of the page.
-            cx, cy, cw, ch = self.a11y.box(clip)
-            button = "5" if box[1] + box[3] > cy + ch else "4"
-            self.desktop.run(["xdotool", "mousemove", str(cx + cw // 2), str(cy + ch // 2), "click", button])
-            time.sleep(0.2)
-            path = self.a11y.find(name, inside)[0 if deepest else -1]
-        raise AssertionError('"%s" cannot be scrolled into view' % name)
-
-    def click(self, name, inside=None, deepest=True):
-        """Clicks the centre of the control named `name`, where the accessibility bus puts it."""
-        x, y, w, h = self.a11y.box(self.element(name, inside, deepest)[-1])
-        self.desktop.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"])
-        time.sleep(0.5)  # the write goes through the store and out to the overlays
-        return x + w // 2, y + h // 2
-
-    def open_page(self, entry, text):
-        """Opens a page from its sidebar entry and waits for a text that only that page shows."""
-        self.click(entry, deepest=False)
-        wait_until(lambda: self.a11y.find(text, labels=True), 10, '"%s" on the %s page' % (text, entry))
+        return self.ui.window()
 
     def tray_icon(self):
         """The centre of the icon that trayer embeds: a Tappora window inside trayer's window."""
@@ -262,7 +167,7 @@ class Run:
         self.desktop.start()
         step("desktop: Xvfb %s with openbox, xcompmgr, trayer, a session and accessibility bus, "
              "PulseAudio with a null sink" % self.desktop.env["DISPLAY"])
-        self.a11y = Accessible()
+        self.ui = SettingsWindow(self.desktop)
         self.start_and_count("start")
 
         # The settings window announces itself with the class that the desktop entry names.
@@ -309,19 +214,19 @@ class Run:
         """Through the settings window, found by accessible names: every change is made with a click or
         a key, as a user makes it, and checked where it shows (band, sink, ring, window)."""
         # General page: Keystroke off hides the band, on shows it again.
-        x, y = self.click("Keystroke", inside="Keystroke")
+        x, y = self.ui.click("Keystroke", inside="Keystroke")
         count, _ = self.keycaps_showing("keystroke-off")
         assert count == 0, "with Keystroke off the band still shows %d changed pixels" % count
         step('General page: a click on the "Keystroke" switch at (%d, %d) turns it off: holding Shift shows '
              'nothing (keystroke-off.png)' % (x, y))
-        self.click("Keystroke", inside="Keystroke")
+        self.ui.click("Keystroke", inside="Keystroke")
         count, _ = self.keycaps_showing("keystroke-on")
         assert count > 200, "with Keystroke on again the band shows only %d changed pixels" % count
         step('the "Keystroke" switch on again: holding Shift shows a keycap, %d pixels changed '
              '(keystroke-on.png)' % count)
 
         # Volume 0: silence at the sink.
-        self.click("Volume")
+        self.ui.click("Volume")
         self.desktop.run(["xdotool", "key", "Home"])
         time.sleep(0.5)
         peak = self.typing_sound()
@@ -332,7 +237,7 @@ class Run:
         # Theme: the window turns dark.
         window = self.desktop.geometry(self.settings_window())
         light = self.brightness(self.shot("theme-light"), window)
-        self.click("Theme")
+        self.ui.click("Theme")
         dark = self.brightness(self.shot("theme-dark"), window)
         assert light > 180 and dark < 80, "the window's mean brightness went from %d to %d" % (light, dark)
         step('"Theme" switched on: the settings window turns dark, mean brightness %d -> %d '
@@ -353,7 +258,7 @@ class Run:
 
         # Close hides the window; the tray icon brings it back.
         window = self.settings_window()
-        self.click("Close")
+        self.ui.click("Close")
         wait_until(lambda: not self.settings_window(), 10, "the settings window to hide")
         assert len(self.tappora.pids()) == 3, "closing the window ended a process"
         step('"Close" hides the settings window; the three processes still run')
@@ -370,8 +275,8 @@ class Run:
         step("no Tappora process is left")
 
     def exit_from_settings(self, what):
-        self.click("Exit", deepest=False)
-        self.click("Exit", inside="Exit Tappora")
+        self.ui.click("Exit", deepest=False)
+        self.ui.click("Exit", inside="Exit Tappora")
         status = self.tappora.wait_for_exit()
         assert status == 0, "Tappora ended with status %s" % status
         step('%s: "Exit" in the sidebar, then "Exit" in the dialog "Exit Tappora", ends all three processes '
