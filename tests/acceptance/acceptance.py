@@ -16,7 +16,7 @@ import sys
 import time
 
 from desktop import Desktop, wait_until
-from settings_window import SettingsWindow, inside_box
+from settings_window import SettingsWindow
 
 RING_COLOUR = (0x1E, 0xFF, 0x74)  # the default cursor colour
 # Silence at the sink: nothing louder than -60 dBFS. Typing at the default volume peaks near 12000;
@@ -141,10 +141,10 @@ class Run:
 
     def tray_icon(self):
         """The centre of the icon that trayer embeds: a Tappora window inside trayer's window."""
-        tray = self.desktop.geometry(self.desktop.window_ids(["--class", "trayer"])[0])
+        tx, ty, tw, th = self.desktop.geometry(self.desktop.window_ids(["--class", "trayer"])[0])
         for window in self.desktop.window_ids(["--class", "tappora"], visible=False):
             x, y, w, h = self.desktop.geometry(window)
-            if 0 < w and 0 < h and inside_box((x, y, w, h), tray):
+            if 0 < w and 0 < h and tx <= x and ty <= y and x + w <= tx + tw and y + h <= ty + th:
                 return x + w // 2, y + h // 2
         raise AssertionError("no Tappora icon in the tray")
 

@@ -1,17 +1,10 @@
 """The settings window as a user (or a screen reader) reaches it: its controls are found on the
 accessibility bus by their accessible names and clicked where the bus says they are on the screen.
-No coordinate is written down anywhere; a control that a scrolled page cuts off is first scrolled
-into view with the mouse wheel."""
+No coordinate is written down anywhere."""
 
 import time
 
 from desktop import wait_until
-
-
-def inside_box(inner, outer):
-    x, y, w, h = inner
-    ox, oy, ow, oh = outer
-    return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
 
 
 class SettingsWindow:
@@ -76,28 +69,35 @@ class SettingsWindow:
         return e.x, e.y, e.width, e.height
 
     def element(self, name, inside=None, deepest=True):
-        """The path to the control named `name`, scrolled into view: the deepest such control (the
-        switch in a tile), or the shallowest (a sidebar entry rather than the page's tile of that name)."""
+        """The control named `name` and the part of it that shows: the deepest such control (the
+        switch in a tile), or the shallowest (a sidebar entry rather than the page's tile of that
+        name). A control that a scrolled page cuts off at the top or bottom is scrolled into view; one
+        cut off at the side (in a row that scrolls sideways) is taken by the part that shows."""
         def pick():
             paths = self.find(name, inside)
             return (paths[0] if deepest else paths[-1]) if paths else None
-        path = wait_until(pick, 20, '"%s" in the settings window' % name)
         for _ in range(40):
-            box = self.box(path[-1])
-            clip = next((a for a in reversed(path[:-1]) if not inside_box(box, self.box(a))), None)
-            if clip is None:
-                return path
-            # A scrolled page cuts the control off: turn the wheel over the part of the page that shows.
-            cx, cy, cw, ch = self.box(clip)
-            button = "5" if box[1] + box[3] > cy + ch else "4"
-            self.desktop.run(["xdotool", "mousemove", str(cx + cw // 2), str(cy + ch // 2), "click", button])
-            time.sleep(0.2)
             path = wait_until(pick, 20, '"%s" in the settings window' % name)
+            x, y, w, h = self.box(path[-1])
+            left, top, right, bottom = x, y, x + w, y + h
+            for ancestor in path[:-1]:
+                ax, ay, aw, ah = self.box(ancestor)
+                if top < ay or bottom > ay + ah:
+                    break
+                left, right = max(left, ax), min(right, ax + aw)
+            else:
+                if right - left >= 16:
+                    return path[-1], (left, top, right - left, bottom - top)
+                raise AssertionError('"%s" is cut off at the side' % name)
+            # Turn the wheel over the part of the page that shows.
+            button = "5" if bottom > ay + ah else "4"
+            self.desktop.run(["xdotool", "mousemove", str(ax + aw // 2), str(ay + ah // 2), "click", button])
+            time.sleep(0.2)
         raise AssertionError('"%s" cannot be scrolled into view' % name)
 
     def click(self, name, inside=None, deepest=True):
-        """Clicks the centre of the control named `name`; returns the point clicked."""
-        x, y, w, h = self.box(self.element(name, inside, deepest)[-1])
+        """Clicks the centre of the control named `name` (of the part that shows); returns the point."""
+        _, (x, y, w, h) = self.element(name, inside, deepest)
         self.desktop.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"])
         time.sleep(0.5)  # the write goes through the store and out to the overlays
         return x + w // 2, y + h // 2
