@@ -3,6 +3,7 @@
 
 #include "settings/widgets/accent_check_box.h"
 #include "settings/widgets/compact_slider.h"
+#include "settings/widgets/drop_down.h"
 #include "settings/widgets/key_chips.h"
 #include "settings/widgets/modal_dialog.h"
 #include "settings/widgets/setting_tile.h"
@@ -169,6 +170,48 @@ class TestWidgets : public QObject {
     QTest::keyClick(slider, Qt::Key_Down);  // nothing below the minimum: no report
     QCOMPARE(changed.last().at(0).toDouble(), 0.0);
     QCOMPARE(changed.count(), 8);
+  }
+
+  // --- drop-down ---------------------------------------------------------------------------------
+
+  // Keys choose (reported also for the entry already shown); the wheel is left to the page.
+  void dropDownReportsChoicesButNotTheWheel() {
+    ThemedHost host;
+    auto* box = host.place(new DropDown, {10, 10}, {300, 34});
+    box->addItems({"One", "Two", "Three"});
+    box->setCurrentIndex(1);
+    QSignalSpy chosen(box, &QComboBox::activated);
+    box->setFocus();
+    QWheelEvent wheel(QPointF(50, 17), box->mapToGlobal(QPointF(50, 17)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    QVERIFY(!wheel.isAccepted());
+    QCOMPARE(box->currentIndex(), 1);
+    QVERIFY(chosen.isEmpty());
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.last().at(0).toInt(), 0);
+  }
+
+  // Its text takes the theme's text colour, and follows a change of theme.
+  void dropDownFollowsTheTheme() {
+    ThemedHost host;
+    auto* box = host.place(new DropDown, {10, 10}, {300, 34});
+    box->addItem("WWWWWWWW");
+    auto darkest = [&] {
+      const QImage image = host.render(box);
+      int best = 255 * 3;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width() - 40; ++x) {
+          const QColor c = image.pixelColor(x, y);
+          best = std::min(best, c.red() + c.green() + c.blue());
+        }
+      return best;
+    };
+    QVERIFY(darkest() < 100);  // black text on the light tile colour
+    host.themeSignal.set(ATheme::dark());
+    QTRY_VERIFY(darkest() >= 3 * 0x23 - 6);  // nothing darker than the dark tile colour: the text is light
   }
 
   void sliderHoldsValuesInsideItsRange() {

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace {
 constexpr int arrowBox = 28;
@@ -50,7 +51,13 @@ void DropDown::changeEvent(QEvent* event) {
   QComboBox::changeEvent(event);
 }
 
+void DropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
 void DropDown::paintEvent(QPaintEvent* event) {
+  // A widget with a style sheet keeps its own palette, so a theme change may reach it only as the
+  // repaint that the provider asks of every widget.
+  if (styledDark_ != AThemeProvider::of(this).isDark())
+    QMetaObject::invokeMethod(this, &DropDown::restyle, Qt::QueuedConnection);
   QComboBox::paintEvent(event);
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);

@@ -1,7 +1,8 @@
 #pragma once
 // A drop-down list in the window's colours: 14-pixel text on the card, no underline, an arrow
 // glyph at the right, and a menu in the tile colour with rounded corners. `activated` reports
-// every choice the user makes, also of the entry already shown.
+// every choice the user makes, also of the entry already shown. The wheel scrolls the page, never
+// the choice: turning it over the list while reading the page must not pick anything.
 
 #include "theme.h"
 
@@ -15,6 +16,7 @@ class DropDown : public QComboBox {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void restyle();
