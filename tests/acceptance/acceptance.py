@@ -236,14 +236,16 @@ class Run:
         step('the "Keystroke" switch on again: holding Shift shows a keycap, %d pixels changed '
              '(keystroke-on.png)' % count)
 
-        # Volume 0: silence at the sink.
+        # Sounds page: volume 0 is silence at the sink.
+        self.ui.open_page("Sounds", 'Select "Thock" sound')
         self.ui.click("Volume")
         self.desktop.run(["xdotool", "key", "Home"])
         time.sleep(0.5)
         peak = self.typing_sound()
         assert peak <= SILENT, "with the volume at 0 the sink still hears samples up to %d" % peak
-        step('"Volume" slider clicked and moved to its start with Home: typing is silent at the sink '
-             '(loudest sample %d)' % peak)
+        step('Sounds page: the "Volume" slider clicked and moved to its start with Home: typing is silent '
+             'at the sink (loudest sample %d)' % peak)
+        self.ui.open_page("General", "General")
 
         # Theme: the window turns dark.
         window = self.desktop.geometry(self.settings_window())
