@@ -7,6 +7,7 @@
 #include "settings/check_update_dialog.h"
 #include "settings/exit_dialog.h"
 #include "settings/general.h"
+#include "settings/keystroke.h"
 
 #include <QUuid>
 
@@ -68,7 +69,11 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
                                                               packageInfo_.version, packageInfo_.buildNumber});
                                         }});
            }},
-          {"keyboard", QStringLiteral("Keystroke"), {}},
+          {"keyboard", QStringLiteral("Keystroke"),
+           [this] {
+             return new KeystrokePage(
+                 {*access_, deps_.cacheState, deps_.displays, deps_.timers, deps_.assetDirectory});
+           }},
           {"mouse", QStringLiteral("Cursor"), {}},
           {"music_note", QStringLiteral("Sounds"), {}},
           {"info", QStringLiteral("About"), [this] {

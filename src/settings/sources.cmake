@@ -4,6 +4,8 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general.h
   ${CMAKE_CURRENT_LIST_DIR}/general.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keystroke.h
+  ${CMAKE_CURRENT_LIST_DIR}/keystroke.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_page.h
   ${CMAKE_CURRENT_LIST_DIR}/settings_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exit_dialog.h
