@@ -164,8 +164,10 @@ class TestApp : public QObject {
     FakeSystemTray tray;
     FakeUrlOpener urls;
     FakeTimerSource timers;
+    FakeDisplayService displays;
     LocalHttpServer server(LocalHttpServer::answer(200, "[]"));
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
+                     "/opt/tappora/tappora",
                      TAPPORA_TEST_APP_DIR, dir.path(), {server.baseUrl(), QUrl("https://github.com"), "o", "r"}});
     QVERIFY(!runTask(app.runSettingsApp()).error);
 

@@ -377,7 +377,14 @@ class TestKeystroke : public QObject {
     QVERIFY(tile);
     QCOMPARE(tile->accessibleName(), name);
     QVERIFY(!tile->isCurrent());
+    Completion firstWrite;
+    f.store.heldWrites = &firstWrite;
     click(tile);
+    QCOMPARE(f.store.log.size(), std::size_t{1});  // the scheme waits for the name's write
+    QTest::qWait(20);
+    QCOMPARE(f.store.log.size(), std::size_t{1});
+    f.store.heldWrites = nullptr;
+    firstWrite.succeed();
     QTRY_COMPARE(f.store.log.size(), std::size_t{2});
     QCOMPARE(f.writes(), (std::vector<std::string>{"keystroke_theme_name", "keystroke_theme_scheme_name"}));
     QVERIFY(f.store.writesOf("keystroke_theme_name")[0] == Json(name.toStdString()));
