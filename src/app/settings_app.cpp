@@ -6,8 +6,10 @@
 #include "settings/about.h"
 #include "settings/check_update_dialog.h"
 #include "settings/exit_dialog.h"
+#include "settings/cursor.h"
 #include "settings/general.h"
 #include "settings/keystroke.h"
+#include "settings/sounds.h"
 
 #include <QUuid>
 
@@ -74,8 +76,13 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
              return new KeystrokePage(
                  {*access_, deps_.cacheState, deps_.displays, deps_.timers, deps_.assetDirectory});
            }},
-          {"mouse", QStringLiteral("Cursor"), {}},
-          {"music_note", QStringLiteral("Sounds"), {}},
+          {"mouse", QStringLiteral("Cursor"), [this] { return new CursorPage({*access_, deps_.cacheState}); }},
+          {"music_note", QStringLiteral("Sounds"),
+           [this] {
+             return new SoundPage({*access_, deps_.cacheState,
+                                   std::make_unique<SoundSample>(deps_.sampleEngine, deps_.cacheState, deps_.timers,
+                                                                 SoundAssetDir(deps_.assetDirectory))});
+           }},
           {"info", QStringLiteral("About"), [this] {
              return new AboutPage({deps_.urlOpener, packageInfo_.version, packageInfo_.buildNumber,
                                    deps_.assetDirectory + QStringLiteral("/assets/images/logo.png")});

@@ -6,6 +6,7 @@
 #include "core/timer_source.h"
 #include "platform/displays.h"
 #include "platform/launch_at_login.h"
+#include "platform/audio_engine.h"
 #include "platform/multi_window.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
@@ -15,6 +16,7 @@
 
 #include "settings/settings_access.h"
 #include "settings/settings_window.h"
+#include "settings/sound_sample.h"
 #include "settings/update_check.h"
 #include "tray_widget.h"
 
@@ -47,6 +49,8 @@ class SettingsApp {
     QString assetDirectory;  // the folder that holds assets/
     QString dataDirectory;   // empty: the platform's application data directory
     ReleaseRepository releaseRepository = ReleaseRepository::fromBuild();  // read by "Check for Updates"
+    // The audio output of the Sounds page's samples, made when the first sample plays.
+    SoundSample::EngineFactory sampleEngine = [] { return createAudioEngine(); };
   };
   explicit SettingsApp(Deps deps);
   ~SettingsApp();

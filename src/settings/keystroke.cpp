@@ -5,6 +5,7 @@
 #include "settings/widgets/compact_slider.h"
 #include "settings/widgets/decoration_tile.h"
 #include "settings/widgets/divider.h"
+#include "settings/widgets/drop_down.h"
 #include "settings/widgets/horizontal_list.h"
 #include "settings/widgets/keycap_preview.h"
 #include "settings/widgets/setting_tile.h"
@@ -408,10 +409,9 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   placementLayout->setSpacing(12);
   preview_ = new DisplayPreview(deps_.cacheState, deps_.assetDirectory);
   placementLayout->addWidget(preview_, 0, Qt::AlignHCenter);
-  displayChoice_ = new QComboBox;
+  displayChoice_ = new DropDown;
   displayChoice_->setObjectName(QStringLiteral("key_stroke_display_number"));
   displayChoice_->setAccessibleName(QStringLiteral("Display"));
-  displayChoice_->setFont(windowFont(14));
   displayChoice_->setMinimumWidth(160);
   placementLayout->addWidget(displayChoice_, 0, Qt::AlignLeft);
   connect(displayChoice_, &QComboBox::activated, this, [this](int index) {

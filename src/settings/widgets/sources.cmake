@@ -34,4 +34,8 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keycap_preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theme_tiles.h
   ${CMAKE_CURRENT_LIST_DIR}/theme_tiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drop_down.h
+  ${CMAKE_CURRENT_LIST_DIR}/drop_down.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cursor_theme_tile.h
+  ${CMAKE_CURRENT_LIST_DIR}/cursor_theme_tile.cpp
 )
