@@ -266,8 +266,11 @@ void DisplayWidget::paintEvent(QPaintEvent*) {
     p.drawImage(box, image, crop);
   }
 
-  p.setPen(Qt::white);
+  // White, with a faint shadow so that it reads on the light wallpaper too.
   p.setFont(windowFont(std::clamp<qreal>(box.height() * 0.22, 11, 40), QFont::DemiBold));
+  p.setPen(QColor(0, 0, 0, 70));
+  p.drawText(box.translated(0, 1), Qt::AlignCenter, QString::number(number_));
+  p.setPen(Qt::white);
   p.drawText(box, Qt::AlignCenter, QString::number(number_));
 
   const QRectF panel = panelRect();

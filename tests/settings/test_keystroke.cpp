@@ -614,6 +614,13 @@ class TestKeystroke : public QObject {
     const QRect current = f.templateTile("Default")->geometry();
     const QPoint inTile = f.templateTile("Default")->mapTo(&f.root, QPoint(4, current.height() / 2));
     QCOMPARE(image.pixelColor(inTile).rgb(), accentColor.rgb());
+    // The drop-down's text is in the theme's text colour, readable on the card.
+    const QRect choice(f.page->displayChoice()->mapTo(&f.root, QPoint(0, 0)), f.page->displayChoice()->size());
+    int ink = 0;
+    for (int y = choice.top(); y <= choice.bottom(); ++y)
+      for (int x = choice.left(); x < choice.left() + choice.width() / 2; ++x)
+        ink += std::abs(image.pixelColor(x, y).lightness() - f.themeSignal.value().primaryTextColor.lightness()) < 60;
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
   }
 };
 
