@@ -53,6 +53,12 @@ void DropDown::changeEvent(QEvent* event) {
 
 void DropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
+void DropDown::showEvent(QShowEvent* event) {
+  // Built before it was placed in the window, it learns the window's colours when it first shows.
+  restyle();
+  QComboBox::showEvent(event);
+}
+
 void DropDown::paintEvent(QPaintEvent* event) {
   // A widget with a style sheet keeps its own palette, so a theme change may reach it only as the
   // repaint that the provider asks of every widget.

@@ -17,6 +17,7 @@ class DropDown : public QComboBox {
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void restyle();
