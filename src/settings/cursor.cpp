@@ -5,6 +5,7 @@
 #include "model/cursor_theme.h"
 #include "settings/widgets/compact_slider.h"
 #include "settings/widgets/cursor_theme_tile.h"
+#include "settings/widgets/decoration_tile.h"
 #include "settings/widgets/setting_tile.h"
 #include "settings/widgets/toggle_switch.h"
 
@@ -54,6 +55,17 @@ CursorPage::CursorPage(CursorPageDeps deps, QWidget* parent) : QWidget(parent), 
   opacityTile->setTrailing(opacity_);
   layout->addWidget(opacityTile);
 
+  auto* colorTile = new SettingTile("palette", QStringLiteral("Highlight Color"));
+  color_ = new DecorationTile(QString(), false, colorFromText(deps_.cacheState.value().cursor_color));
+  color_->setObjectName(QStringLiteral("cursor_color"));
+  color_->setAccessibleTitle(colorTile->title());
+  color_->setFixedWidth(220);
+  colorTile->setTrailing(color_);
+  // Every colour the tile reports, possibly many while the picker is dragged.
+  connect(color_, &DecorationTile::colorPicked, this,
+          [this](QColor color) { fireAndForget(writeColor(color), "Writing cursor_color failed"); });
+  layout->addWidget(colorTile);
+
   layout->addStretch(1);
   deps_.cacheState.watch(this, [this] { refresh(); });
   refresh();
@@ -81,6 +93,7 @@ void CursorPage::refresh() {
   for (CursorThemeTile* tile : themes_->tiles()) tile->setSelected(tile->themeName() == s.cursor_theme);
   size_->setValue(std::clamp(s.cursor_size, 0.5, 1.5));
   opacity_->setValue(std::clamp(s.cursor_opacity, 0.0, 1.0));
+  color_->setColor(colorFromText(s.cursor_color));
 }
 
 QCoro::Task<> CursorPage::writeShown(bool on) {
@@ -96,6 +109,15 @@ QCoro::Task<> CursorPage::chooseTheme(std::string name) {
   store.update();
 }
 
+QCoro::Task<> CursorPage::writeColor(QColor color) {
+  QPointer<CursorPage> self(this);
+  SettingsAccess& store = deps_.store;
+  // Red, green and blue only: the highlight's transparency is the opacity slider's.
+  co_await store.put("cursor_color", hexColorText(color).toStdString());
+  store.update();
+  if (self) refresh();
+}
+
 QColor CursorPage::colorFromText(const std::string& text) {
   QString name = QString::fromStdString(text).toLower();
   name.remove(QChar(' '));
@@ -104,8 +126,4 @@ QColor CursorPage::colorFromText(const std::string& text) {
       QColor::isValidColorName(name))
     return QColor::fromString(name);
   return parseCursorColor(text).value_or(QColor::fromRgba(fallbackCursorColor));
-}
-
-std::string CursorPage::colorText(const QColor& color) {
-  return QStringLiteral("%1").arg(color.rgb() & 0xFFFFFFu, 6, 16, QChar('0')).toUpper().toStdString();
 }

@@ -15,6 +15,7 @@
 
 class CompactSlider;
 class CursorThemeGrid;
+class DecorationTile;
 class ToggleSwitch;
 
 struct CursorPageDeps {
@@ -33,17 +34,17 @@ class CursorPage : public QWidget {
   // The stored `cursor_color` as a colour: a colour name first (blanks removed, lower case), then
   // hexadecimal; the default green when it is neither.
   static QColor colorFromText(const std::string& text);
-  // A colour as stored: RRGGBB in upper-case hexadecimal, without "#" and without alpha.
-  static std::string colorText(const QColor& color);
 
  private:
   CompactSlider* addSlider(const char* key, const QString& name, double minimum, double maximum);
   QCoro::Task<> writeShown(bool on);
   QCoro::Task<> chooseTheme(std::string name);
+  QCoro::Task<> writeColor(QColor color);
 
   CursorPageDeps deps_;
   ToggleSwitch* shown_;
   CursorThemeGrid* themes_;
   CompactSlider* size_;
   CompactSlider* opacity_;
+  DecorationTile* color_;
 };

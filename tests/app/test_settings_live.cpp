@@ -305,6 +305,35 @@ class TestSettingsLive : public QObject {
     // Back to "Default".
     clickAt(window_.topLeft() + selected + QPoint(0, 20));
     QVERIFY(near(ringPixel(away, inside), desktop, 4));
+
+    // The colour: the ring itself (radius 30 to 34) turns from green to what the colour tile's
+    // field is given. The field is reached from the opacity slider (the second long accent track
+    // of the page; End keeps it at 1) by Tab to the swatch and Tab to the field, which then has
+    // its whole text selected.
+    const QPoint onRing(32, 0);
+    const QRgb green = ringPixel(away, onRing);
+    QVERIFY2(near(green, qRgb(0x1E, 0xFF, 0x74), 40), qPrintable(QString::number(green, 16)));
+    const QImage shown = windowShot();
+    QList<int> tracks;
+    for (int y = 80; y < shown.height() - 10; ++y)
+      if (findRun(shown, QRect(400, y, 280, 1), qRgb(0x0D, 0x5E, 0xF4), 100, 10).x() >= 0 &&
+          (tracks.isEmpty() || y > tracks.last() + 10))
+        tracks << y;
+    QVERIFY2(tracks.size() >= 2, "no opacity slider");
+    clickAt(window_.topLeft() + QPoint(500, tracks[1] + 2));
+    tap(XK_End);
+    tap(XK_Tab);
+    tap(XK_Tab);
+    for (KeySym k : {XK_F, XK_F, XK_0, XK_0, XK_0, XK_0, XK_Return}) tap(k);
+    saveArtefact(windowShot(), "cursor-colour-light.png");
+    const QRgb red = ringPixel(away, onRing);
+    QVERIFY2(near(red, qRgb(0xFF, 0, 0), 40), qPrintable(QString::number(red, 16)));
+    // And back to the default colour: the field keeps the focus after Enter.
+    key(XK_Control_L, true);
+    tap(XK_a);
+    key(XK_Control_L, false);
+    for (KeySym k : {XK_1, XK_E, XK_F, XK_F, XK_7, XK_4, XK_Return}) tap(k);
+    QVERIFY(near(ringPixel(away, onRing), green, 10));
   }
 
   // A pack chosen on the Sounds page is what the keystroke overlay plays next; switching sounds

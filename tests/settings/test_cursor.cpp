@@ -7,7 +7,9 @@
 #include "model/cursor_theme.h"
 #include "settings/cursor.h"
 #include "settings/widgets/compact_slider.h"
+#include "settings/widgets/color_picker.h"
 #include "settings/widgets/cursor_theme_tile.h"
+#include "settings/widgets/decoration_tile.h"
 #include "settings/widgets/toggle_switch.h"
 
 #include <QPainter>
@@ -245,12 +247,43 @@ class TestCursor : public QObject {
     QCOMPARE(read.alpha(), 255);
   }
 
-  void colourIsStoredAsSixDigits() {
-    QCOMPARE(CursorPage::colorText(QColor(0x1E, 0xFF, 0x74)), std::string("1EFF74"));
-    QCOMPARE(CursorPage::colorText(QColor::fromRgba(0x12345678)), std::string("345678"));  // alpha dropped
-    QCOMPARE(CursorPage::colorText(QColor(0, 0, 0x0A)), std::string("00000A"));
-    for (const char* text : {"1EFF74", "345678", "00000A"})
-      QCOMPARE(CursorPage::colorText(CursorPage::colorFromText(text)), std::string(text));
+  // The colour tile shows the stored text as a colour; what the user enters or picks is stored as
+  // six digits without alpha, re-read, and shown again, also when the stored text is a name.
+  void colourRoundTrip() {
+    CursorFixture f;
+    auto* tile = f.control<DecorationTile>("cursor_color");
+    QVERIFY(tile);
+    QCOMPARE(tile->title(), QString());
+    QCOMPARE(tile->color(), QColor(0x1E, 0xFF, 0x74));  // the default: green, opaque
+    QCOMPARE(tile->field()->text(), QString("1EFF74"));
+    QVERIFY(!tile->swatch()->accessibleName().isEmpty());
+
+    // Eight digits carry an alpha: it is not stored, and the tile shows the opaque colour.
+    tile->field()->setFocus();
+    tile->field()->selectAll();
+    QTest::keyClicks(tile->field(), "#80ff0000");
+    QTest::keyClick(tile->field(), Qt::Key_Return);
+    QTRY_COMPARE(f.store.log.size(), std::size_t{2});
+    QCOMPARE(f.store.log, (std::vector<std::string>{R"(put cursor_color "FF0000")", "update"}));
+    QCOMPARE(tile->color(), QColor(0xFF, 0, 0));
+    QCOMPARE(tile->field()->text(), QString("FF0000"));
+
+    // A name in the store is read back as that colour.
+    f.store.values["cursor_color"] = "Light Sky Blue";
+    f.store.update();
+    QCOMPARE(tile->color(), QColor(0x87, 0xCE, 0xFA));
+    QCOMPARE(tile->field()->text(), QString("87CEFA"));
+
+    // The picker reports many colours while dragged: each is written.
+    tile->togglePopup();
+    QTRY_VERIFY(tile->popup());
+    f.store.log.clear();
+    tile->popup()->picker()->setHsva(0.5, 1, 1, 0.25);
+    tile->popup()->picker()->setHsva(0.5, 1, 0.5, 0.25);
+    QTRY_COMPARE(f.store.writesOf("cursor_color").size(), std::size_t{2});
+    QCOMPARE(f.store.writesOf("cursor_color"), (std::vector<Json>{"00FFFF", "008080"}));
+    QCOMPARE(f.cacheState.value().cursor_color, std::string("008080"));
+    QCOMPARE(tile->color(), QColor(0, 0x80, 0x80));
   }
 };
 
