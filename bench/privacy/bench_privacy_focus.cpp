@@ -4,18 +4,17 @@
 //
 // Usage: bench_privacy_focus [rounds]   (default 100, after 5 warm-up rounds)
 
-#include "platform/dbus/desktop_privacy_monitor.h"
-#include "private_session_bus.h"
-#include "private_x_server.h"
-
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
+
+#include "platform/dbus/desktop_privacy_monitor.h"
+#include "private_session_bus.h"
+#include "private_x_server.h"
 
 namespace {
 

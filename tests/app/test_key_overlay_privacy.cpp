@@ -2,6 +2,8 @@
 // hook, its answer and the "hide_in_password_fields" setting together decide whether typing is
 // private, and the band then shows the lock keycap and nothing typed.
 
+#include <QtTest>
+
 #include "app/key_overlay_app.h"
 #include "fake_display_service.h"
 #include "fake_input_hook.h"
@@ -11,8 +13,6 @@
 #include "fake_timer_source.h"
 #include "key_overlay/key_overlay_window.h"
 #include "run_task.h"
-
-#include <QtTest>
 
 namespace {
 

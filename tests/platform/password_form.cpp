@@ -5,17 +5,17 @@
 // and takes commands on standard input, one a line: "focus normal" or "focus password" gives that
 // field the focus and prints "focused <field> <steady clock in ns>" taken just before.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

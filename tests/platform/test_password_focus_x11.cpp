@@ -4,6 +4,13 @@
 // only the lock keycap on the band, in the key state and on the screen; the normal field shows the
 // keys again.
 
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QProcess>
+#include <QtTest>
+#include <map>
+
 #include "app/key_overlay_app.h"
 #include "fake_messenger.h"
 #include "fake_sound_handler.h"
@@ -14,14 +21,6 @@
 #include "run_task.h"
 #include "screenshot.h"
 #include "xtest_driver.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QPainter>
-#include <QProcess>
-#include <QtTest>
-
-#include <map>
 
 namespace {
 
@@ -94,8 +93,10 @@ class TestPasswordFocus : public QObject {
     KeyOverlayApp& panel = role_->window()->panel();
     const QRect onPanel = panel.keycapRect(0).toAlignedRect().adjusted(2, 2, -2, -2);
     const QImage screen = screenshot(xServer->display());
-    screen.save(QDir(QStringLiteral(TAPPORA_TEST_APP_DIR))
-                    .filePath(QStringLiteral("password-focus-%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), what)));
+    screen.save(
+        QDir(QStringLiteral(TAPPORA_TEST_APP_DIR))
+            .filePath(
+                QStringLiteral("password-focus-%1-%2.png").arg(QString::fromLatin1(QTest::currentDataTag()), what)));
     return screen.copy(onPanel.translated(panel.mapToGlobal(QPoint(0, 0))));
   }
   // The same slot as it looks with the keycap of `key` in it.
@@ -119,8 +120,8 @@ class TestPasswordFocus : public QObject {
     QVERIFY(pointer_.isReady());
     hook_ = createInputHook();
     displays_ = createDisplayService();
-    role_ = std::make_unique<KeyOverlayRole>(KeyOverlayRole::Deps{messenger_, controller_, *hook_, timers_, sounds_,
-                                                                  cacheState_, *displays_, privacy_});
+    role_ = std::make_unique<KeyOverlayRole>(
+        KeyOverlayRole::Deps{messenger_, controller_, *hook_, timers_, sounds_, cacheState_, *displays_, privacy_});
     QVERIFY(!runTask(role_->runKeyOverlayApp()).error);
     QTRY_VERIFY_WITH_TIMEOUT(privacy_.focusWatcher().listening(), 10000);
   }

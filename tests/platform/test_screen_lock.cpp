@@ -3,19 +3,18 @@
 // and only the owner of the screen saver's name is believed. With no accessibility bus the monitor
 // says so once on the console.
 
-#include "fake_login_session.h"
-#include "fake_screen_saver.h"
-#include "platform/privacy_monitor.h"
-#include "private_session_bus.h"
-#include "stream_capture.h"
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <iostream>
+
+#include "fake_login_session.h"
+#include "fake_screen_saver.h"
+#include "platform/privacy_monitor.h"
+#include "private_session_bus.h"
+#include "stream_capture.h"
 
 namespace {
 PrivateSessionBus* sessionBus = nullptr;
@@ -66,9 +65,9 @@ class TestScreenLock : public QObject {
     const QString name = QStringLiteral("impostor");
     {
       QDBusConnection impostor = QDBusConnection::connectToBus(sessionBus->address(), name);
-      QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                       QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                       QStringLiteral("ActiveChanged"));
+      QDBusMessage signal =
+          QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                     QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"));
       signal << false;
       QVERIFY(impostor.send(signal));
       QTest::qWait(300);

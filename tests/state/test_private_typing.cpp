@@ -2,9 +2,9 @@
 // or the sounds; keys already shown leave at once; the shortcuts keep working; the band shows a
 // lock keycap while a key is held.
 
-#include "key_script.h"
-
 #include <QtTest>
+
+#include "key_script.h"
 
 using namespace std::chrono_literals;
 
@@ -21,9 +21,9 @@ class TestPrivateTyping : public QObject {
     QTest::newRow("fading keys leave too, their timers with them") << "+KeyA -KeyA 100 P+ = !2 1000 = !2";
     QTest::newRow("nothing shown: turning private notifies nothing") << "P+ = !0";
     QTest::newRow("public again: the next key shows") << "P+ +KeyS -KeyS P- +KeyN =KeyN !1";
-    QTest::newRow("a key held across the change stays hidden") << "P+ +KeyS P- = -KeyS 600 = !1";  // its release finds nothing, as any stray release
-    QTest::newRow("a key held into the password field is hidden at its release too")
-        << "+Tab =Tab P+ = -Tab 600 = !2";
+    QTest::newRow("a key held across the change stays hidden")
+        << "P+ +KeyS P- = -KeyS 600 = !1";  // its release finds nothing, as any stray release
+    QTest::newRow("a key held into the password field is hidden at its release too") << "+Tab =Tab P+ = -Tab 600 = !2";
   }
   void keyMap() {
     QFETCH(QString, script);
@@ -48,8 +48,7 @@ class TestPrivateTyping : public QObject {
     QTest::addColumn<QStringList>("sent");
     const QStringList keystroke{"hotkey_keystroke"};
     QTest::newRow("all typed while private") << "P+ +ControlLeft +ShiftLeft +AltLeft +KeyK" << keystroke;
-    QTest::newRow("modifiers held before, K while private")
-        << "+ControlLeft +ShiftLeft +AltLeft P+ +KeyK" << keystroke;
+    QTest::newRow("modifiers held before, K while private") << "+ControlLeft +ShiftLeft +AltLeft P+ +KeyK" << keystroke;
     QTest::newRow("repeated K: one message") << "P+ +ControlLeft +ShiftLeft +AltLeft +KeyK +KeyK" << keystroke;
     QTest::newRow("another key held blocks it") << "P+ +ControlLeft +ShiftLeft +AltLeft +KeyA +KeyN" << QStringList{};
     QTest::newRow("a released key no longer blocks")

@@ -51,7 +51,6 @@ class FakeLoginSession : public QObject {
     QDBusConnection(connectionName_).send(signal);
   }
 
-
  private:
   FakeLoginManager manager_;
   QString connectionName_;

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QThread>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,15 +30,16 @@ bool PrivateSessionBus::start() {
   if (!file.open(QIODevice::WriteOnly)) return false;
   // A session bus of its own: listening in the private folder, everyone may own any name, and no
   // service is started on demand (the tests start what they need).
-  file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-             "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</type>"
-             "<listen>unix:dir=" +
-             dir_.path().toUtf8() +
-             "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+  file.write(
+      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+      "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</type>"
+      "<listen>unix:dir=" +
+      dir_.path().toUtf8() +
+      "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
   file.close();
-  daemon_.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+  daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                                QStringLiteral("--print-address=1")});
   if (!daemon_.waitForStarted(5000)) return false;
   // Waited for without an event loop: the bus comes before the application object of a test.
   while (!daemon_.canReadLine())
@@ -72,9 +72,9 @@ bool PrivateSessionBus::startAccessibilityBus(const QString& display) {
   // Asked with dbus-send: this may run before the test's application object exists.
   for (int attempt = 0; attempt < 200; ++attempt) {
     QProcess ask;
-    ask.start(QStringLiteral("dbus-send"),
-              {QStringLiteral("--bus=") + address_, QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
-               QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
+    ask.start(QStringLiteral("dbus-send"), {QStringLiteral("--bus=") + address_, QStringLiteral("--print-reply"),
+                                            QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                            QStringLiteral("org.a11y.Bus.GetAddress")});
     if (ask.waitForFinished(5000) && ask.exitCode() == 0 && ask.readAllStandardOutput().contains("unix:")) return true;
     if (launcher_.state() == QProcess::NotRunning) return false;
     QThread::msleep(100);

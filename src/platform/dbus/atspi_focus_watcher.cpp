@@ -1,11 +1,11 @@
 #include "platform/dbus/atspi_focus_watcher.h"
 
-#include "core/log.h"
-
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+
+#include "core/log.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ void AtspiFocusWatcher::connectTo(const QString& address) {
   connectionName_ = QStringLiteral("tappora-accessibility-%1").arg(reinterpret_cast<quintptr>(this));
   QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName_);
   if (!bus.isConnected()) {
-    logLine("The accessibility bus does not answer: keys typed into password fields cannot be told apart and are "
-            "shown");
+    logLine(
+        "The accessibility bus does not answer: keys typed into password fields cannot be told apart and are "
+        "shown");
     return;
   }
   // Qt's D-Bus module connects signals by signature text only.
@@ -70,9 +71,9 @@ void AtspiFocusWatcher::connectTo(const QString& address) {
               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
               SLOT(onNameOwnerChanged(QString, QString, QString)));
   for (const char* event : watchedEvents) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(registryService),
-                                                       QString::fromLatin1(registryPath),
-                                                       QString::fromLatin1(registryInterface), QStringLiteral("RegisterEvent"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(registryService), QString::fromLatin1(registryPath),
+                                       QString::fromLatin1(registryInterface), QStringLiteral("RegisterEvent"));
     call << QString::fromLatin1(event) << QStringList() << QString();
     bus.asyncCall(call);
   }
@@ -112,8 +113,7 @@ void AtspiFocusWatcher::setFocus(const QString& sender, const QString& path) {
   // hiding for the moment it takes, entering one starts hiding with the answer.
   QDBusMessage call = QDBusMessage::createMethodCall(sender, path, QStringLiteral("org.a11y.atspi.Accessible"),
                                                      QStringLiteral("GetRole"));
-  auto* watcher =
-      new QDBusPendingCallWatcher(QDBusConnection(connectionName_).asyncCall(call, roleTimeoutMs), this);
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection(connectionName_).asyncCall(call, roleTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     if (serial != focusSerial_) return;  // the focus moved on meanwhile

@@ -1,13 +1,13 @@
 #include "platform/dbus/screen_lock_watcher.h"
 
+#include <unistd.h>
+
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QVariantMap>
-
-#include <unistd.h>
 
 namespace {
 
@@ -32,8 +32,8 @@ void ScreenLockWatcher::watchScreenSaver() {
   // Only the owner of the screen saver's name is believed, whichever path it announces on.
   session.connect(screenSaverService, {}, screenSaverService, QStringLiteral("ActiveChanged"), this,
                   SLOT(onScreenSaverActiveChanged(bool)));
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("GetActive"));
+  QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath, screenSaverService,
+                                                     QStringLiteral("GetActive"));
   auto* watcher = new QDBusPendingCallWatcher(session.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
@@ -63,7 +63,8 @@ void ScreenLockWatcher::watchLoginSession() {
 }
 
 void ScreenLockWatcher::readLockedHint() {
-  QDBusMessage call = QDBusMessage::createMethodCall(loginService, sessionPath_, propertiesInterface, QStringLiteral("Get"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(loginService, sessionPath_, propertiesInterface, QStringLiteral("Get"));
   call << sessionInterface << QStringLiteral("LockedHint");
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
