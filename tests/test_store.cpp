@@ -236,6 +236,32 @@ class TestStore : public QObject {
     QCOMPARE(*box->get("sound_volume"), Json(3));  // left alone until written again
   }
 
+  // A number no setting can hold (another program wrote 1e999 into the file) reads as the default
+  // and does not stop the next broadcast; the good values beside it still count.
+  void storedInfinityReadsAsDefault() {
+    {
+      auto box = SettingsBox::open(dbPath());
+      box->put("cursor_size", 1.25);
+    }
+    sqlite(dbPath(),
+           "INSERT OR REPLACE INTO settings VALUES ('sound_volume', 1e999, 'real');"
+           "INSERT OR REPLACE INTO settings VALUES ('key_stroke_horizontal_align', -1e999, 'real')");
+    Observable<CacheState> cacheState{CacheState()};
+    FakeMessenger messenger;
+    messenger.subWindowIds = {2};
+    auto store = runTaskFor(Cache::init(cacheState, messenger, dir_.path()));
+    QCOMPARE(cacheState.value().sound_volume, CacheState().sound_volume);
+    QCOMPARE(cacheState.value().key_stroke_horizontal_align, CacheState().key_stroke_horizontal_align);
+    QCOMPARE(cacheState.value().cursor_size, 1.25);
+
+    QVERIFY(!runTask(store->put("show_cursor", false)).error);
+    QTRY_COMPARE(messenger.invocations.size(), std::size_t{2});
+    const auto doc = CacheState::fromJson(messenger.invocations.back().arguments[0].get<std::string>());
+    QCOMPARE(doc.show_cursor, false);
+    QCOMPARE(doc.sound_volume, CacheState().sound_volume);
+    QCOMPARE(doc.cursor_size, 1.25);
+  }
+
   void emptyStoreGivesDefaults() {
     auto box = SettingsBox::open(dbPath());
     CacheState s;

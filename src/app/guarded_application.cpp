@@ -1,8 +1,8 @@
 #include "app/guarded_application.h"
 
 #include "core/guard.h"
+#include "core/log.h"
 
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,8 +37,7 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
     line = "Tappora needs an X display, but DISPLAY is not set";
   else
     line = "Tappora could not open the X display \"" + display.toStdString() + "\"";
-  std::fprintf(stdout, "%s\n", line.c_str());
-  std::fflush(stdout);
+  logLine(line);
   ::_exit(1);
 }
 
@@ -53,7 +52,7 @@ std::unique_ptr<GuardedApplication> startApplication(int& argc, char** argv) {
   startupMessages = nullptr;
   // It started after all: what Qt said on the way is still worth seeing.
   for (const auto& [type, text] : held) {
-    if (type == QtWarningMsg || type == QtCriticalMsg) qWarning("%s", text.c_str());
+    if (type == QtWarningMsg || type == QtCriticalMsg) logWarning(text);
   }
   return app;
 }
