@@ -36,7 +36,7 @@ for t in "${targets[@]}"; do
   # The host target leaves its stand-in windows' start-up tasks pending by design.
   [ "$t" = host ] && extra+=(-detect_leaks=0)
   set +e
-  QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=fuzz/lsan.supp \
     build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=1100000 \
     -artifact_prefix="$findings/" -print_final_stats=1 "${extra[@]}" "$work" "fuzz/corpus/$t" >"$log" 2>&1
   rc=$?

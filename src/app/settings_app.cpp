@@ -6,7 +6,9 @@
 #include "settings/about.h"
 #include "settings/check_update_dialog.h"
 #include "settings/exit_dialog.h"
+#include "settings/cursor.h"
 #include "settings/general.h"
+#include "settings/sounds.h"
 
 #include <QUuid>
 
@@ -69,8 +71,13 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
                                         }});
            }},
           {"keyboard", QStringLiteral("Keystroke"), {}},
-          {"mouse", QStringLiteral("Cursor"), {}},
-          {"music_note", QStringLiteral("Sounds"), {}},
+          {"mouse", QStringLiteral("Cursor"), [this] { return new CursorPage({*access_, deps_.cacheState}); }},
+          {"music_note", QStringLiteral("Sounds"),
+           [this] {
+             return new SoundPage({*access_, deps_.cacheState,
+                                   std::make_unique<SoundSample>(deps_.sampleEngine, deps_.cacheState, deps_.timers,
+                                                                 SoundAssetDir(deps_.assetDirectory))});
+           }},
           {"info", QStringLiteral("About"), [this] {
              return new AboutPage({deps_.urlOpener, packageInfo_.version, packageInfo_.buildNumber,
                                    deps_.assetDirectory + QStringLiteral("/assets/images/logo.png")});

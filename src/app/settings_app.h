@@ -5,6 +5,7 @@
 #include "core/observable.h"
 #include "core/timer_source.h"
 #include "platform/launch_at_login.h"
+#include "platform/audio_engine.h"
 #include "platform/multi_window.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
@@ -14,6 +15,7 @@
 
 #include "settings/settings_access.h"
 #include "settings/settings_window.h"
+#include "settings/sound_sample.h"
 #include "settings/update_check.h"
 #include "tray_widget.h"
 
@@ -45,6 +47,8 @@ class SettingsApp {
     QString assetDirectory;  // the folder that holds assets/
     QString dataDirectory;   // empty: the platform's application data directory
     ReleaseRepository releaseRepository = ReleaseRepository::fromBuild();  // read by "Check for Updates"
+    // The audio output of the Sounds page's samples, made when the first sample plays.
+    SoundSample::EngineFactory sampleEngine = [] { return createAudioEngine(); };
   };
   explicit SettingsApp(Deps deps);
   ~SettingsApp();

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/log.h"
+#include "settings/volume_slider.h"
 #include "settings/widgets/accent_check_box.h"
 #include "settings/widgets/compact_slider.h"
 #include "settings/widgets/divider.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -28,8 +28,6 @@ bool storedFlag(const SettingsAccess& store, const char* key) {
 const ToggleSwitch::Colors themeSwitchColors{Qt::white, Qt::black, Qt::black, Qt::white};
 
 }  // namespace
-
-double GeneralSection::roundVolume(double value) { return std::round(value * 10.0) / 10.0; }
 
 QString GeneralSection::themeSubtitle(bool dark) {
   return QStringLiteral("Change the theme to %1 theme.").arg(dark ? QStringLiteral("light") : QStringLiteral("dark"));
@@ -58,19 +56,9 @@ GeneralSection::GeneralSection(GeneralDeps deps, QWidget* parent) : QWidget(pare
       new SettingTile("music_note", QStringLiteral("Keystroke sounds"), QStringLiteral("Enable keystroke sounds."));
   sounds_ = addSwitch(sounds, "enable_sounds");
   auto* volumeRow = new TileRow(QStringLiteral("Volume "), "volume_up");
-  volume_ = new CompactSlider;
-  volume_->setObjectName(QStringLiteral("sound_volume"));
-  volume_->setAccessibleName(QStringLiteral("Volume"));
-  volume_->setRange(0, 10);
-  volume_->setSingleStep(0.5);
-  volume_->setPageStep(1);
-  volume_->setFixedWidth(220);
+  volume_ = makeVolumeSlider(deps_.store, this);
   volumeRow->addTrailing(volume_);
   sounds->addRow(volumeRow);
-  // Every change, also while dragging, is written at once and not awaited: the overlays follow.
-  connect(volume_, &CompactSlider::valueChanged, this, [this](double value) {
-    fireAndForget(deps_.store.put("sound_volume", roundVolume(value)), "Writing the volume failed");
-  });
   layout->addWidget(sounds);
 
   auto* privacy = new SettingTile("lock", QStringLiteral("Privacy"),

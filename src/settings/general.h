@@ -39,8 +39,6 @@ class GeneralSection : public QWidget {
 
   // Shows the current settings in every control.
   void refresh();
-  // The volume as stored: one decimal, halves away from zero.
-  static double roundVolume(double value);
   // "Change the theme to light theme." while the window is dark, "... dark theme." while light.
   static QString themeSubtitle(bool dark);
 

@@ -4,6 +4,14 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general.h
   ${CMAKE_CURRENT_LIST_DIR}/general.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/volume_slider.h
+  ${CMAKE_CURRENT_LIST_DIR}/volume_slider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cursor.h
+  ${CMAKE_CURRENT_LIST_DIR}/cursor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sounds.h
+  ${CMAKE_CURRENT_LIST_DIR}/sounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_sample.h
+  ${CMAKE_CURRENT_LIST_DIR}/sound_sample.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_page.h
   ${CMAKE_CURRENT_LIST_DIR}/settings_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exit_dialog.h

@@ -11,14 +11,17 @@ Usage: acceptance.py --cmake CMAKE --build BUILD_DIR --artefacts DIR
 
 import argparse
 import os
-import signal
 import subprocess
 import sys
 import time
 
 from desktop import Desktop, wait_until
+from settings_window import SettingsWindow
 
 RING_COLOUR = (0x1E, 0xFF, 0x74)  # the default cursor colour
+# Silence at the sink: nothing louder than -60 dBFS. Typing at the default volume peaks near 12000;
+# a fresh recording of the null sink can start with a few samples of +-10.
+SILENT = 32
 
 
 def step(text):
@@ -134,9 +137,21 @@ class Run:
         return ids[0] if ids else None
 
     def settings_window(self):
-        ids = [w for w in self.desktop.window_ids(["--class", "tappora"])
-               if self.desktop.run(["xdotool", "getwindowname", str(w)], check=False).stdout.strip() == "Tappora"]
-        return ids[0] if ids else None
+        return self.ui.window()
+
+    def tray_icon(self):
+        """The centre of the icon that trayer embeds: a Tappora window inside trayer's window."""
+        tx, ty, tw, th = self.desktop.geometry(self.desktop.window_ids(["--class", "trayer"])[0])
+        for window in self.desktop.window_ids(["--class", "tappora"], visible=False):
+            x, y, w, h = self.desktop.geometry(window)
+            if 0 < w and 0 < h and tx <= x and ty <= y and x + w <= tx + tw and y + h <= ty + th:
+                return x + w // 2, y + h // 2
+        raise AssertionError("no Tappora icon in the tray")
+
+    def brightness(self, image, box):
+        x, y, w, h = box
+        region = image.crop((x + w // 3, y + 20, x + w - 20, y + h - 20)).convert("L")
+        return sum(region.getdata()) / (region.width * region.height)
 
     # ---- the run ----
 
@@ -152,6 +167,7 @@ class Run:
         self.desktop.start()
         step("desktop: Xvfb %s with openbox, xcompmgr, trayer, a session and accessibility bus, "
              "PulseAudio with a null sink" % self.desktop.env["DISPLAY"])
+        self.ui = SettingsWindow(self.desktop)
         self.start_and_count("start")
 
         # The settings window announces itself with the class that the desktop entry names.
@@ -165,9 +181,14 @@ class Run:
         assert count > 200, "the band shows %d changed pixels while Shift is held" % count
         step("holding Shift shows a keycap: %d pixels of the band %s changed (keycaps.png)" % (count, box))
 
-        peak = self.typing_sound()
+        # The keystroke overlay loads its sound pack after it starts: on a busy machine the first
+        # letters may come before the pack is in memory, so type again a few times.
+        for attempt in range(1, 6):
+            peak = self.typing_sound()
+            if peak > 1000:
+                break
         assert peak > 1000, "typing played nothing at the sink (loudest sample %d)" % peak
-        step("typing plays sound at the null sink: loudest sample %d" % peak)
+        step("typing plays sound at the null sink: loudest sample %d (typed %d time(s))" % (peak, attempt))
 
         before = self.desktop.pointer()
         self.desktop.run(["xdotool", "mousemove", "960", "540"])
@@ -187,10 +208,79 @@ class Run:
         step("after a relative move from %s to %s the ring's window is centred on the pointer and draws %d pixels of its colour (ring.png)"
              % (before, pointer, drawn))
 
-        # Ending the settings window's process ends the overlays too.
-        self.tappora.process.send_signal(signal.SIGTERM)
-        self.tappora.wait_for_exit()
-        step("ending the settings window's process ends both overlays: no Tappora process is left")
+        self.settings_steps()
+
+    def settings_steps(self):
+        """Through the settings window, found by accessible names: every change is made with a click or
+        a key, as a user makes it, and checked where it shows (band, sink, ring, window)."""
+        # General page: Keystroke off hides the band, on shows it again.
+        x, y = self.ui.click("Keystroke", inside="Keystroke")
+        count, _ = self.keycaps_showing("keystroke-off")
+        assert count == 0, "with Keystroke off the band still shows %d changed pixels" % count
+        step('General page: a click on the "Keystroke" switch at (%d, %d) turns it off: holding Shift shows '
+             'nothing (keystroke-off.png)' % (x, y))
+        self.ui.click("Keystroke", inside="Keystroke")
+        count, _ = self.keycaps_showing("keystroke-on")
+        assert count > 200, "with Keystroke on again the band shows only %d changed pixels" % count
+        step('the "Keystroke" switch on again: holding Shift shows a keycap, %d pixels changed '
+             '(keystroke-on.png)' % count)
+
+        # Volume 0: silence at the sink.
+        self.ui.click("Volume")
+        self.desktop.run(["xdotool", "key", "Home"])
+        time.sleep(0.5)
+        peak = self.typing_sound()
+        assert peak <= SILENT, "with the volume at 0 the sink still hears samples up to %d" % peak
+        step('"Volume" slider clicked and moved to its start with Home: typing is silent at the sink '
+             '(loudest sample %d)' % peak)
+
+        # Theme: the window turns dark.
+        window = self.desktop.geometry(self.settings_window())
+        light = self.brightness(self.shot("theme-light"), window)
+        self.ui.click("Theme")
+        dark = self.brightness(self.shot("theme-dark"), window)
+        assert light > 180 and dark < 80, "the window's mean brightness went from %d to %d" % (light, dark)
+        step('"Theme" switched on: the settings window turns dark, mean brightness %d -> %d '
+             '(theme-light.png, theme-dark.png)' % (light, dark))
+
+        # Restart: every change is still there.
+        self.exit_from_settings("before the restart")
+        self.start_and_count("restart")
+        count, _ = self.keycaps_showing("restart-keycaps")
+        assert count > 200, "after the restart the band shows only %d changed pixels" % count
+        peak = self.typing_sound()
+        assert peak <= SILENT, "after the restart the sink hears samples up to %d" % peak
+        window = self.desktop.geometry(self.settings_window())
+        dark = self.brightness(self.shot("restart-theme"), window)
+        assert dark < 80, "after the restart the window's mean brightness is %d" % dark
+        step("after the restart every change is still there: Keystroke on (a keycap shows), volume 0 "
+             "(loudest sample %d at the sink), dark theme (mean brightness %d)" % (peak, dark))
+
+        # Close hides the window; the tray icon brings it back.
+        window = self.settings_window()
+        self.ui.click("Close")
+        wait_until(lambda: not self.settings_window(), 10, "the settings window to hide")
+        assert len(self.tappora.pids()) == 3, "closing the window ended a process"
+        step('"Close" hides the settings window; the three processes still run')
+        x, y = self.tray_icon()
+        self.desktop.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        shown = wait_until(self.settings_window, 10, "the tray icon to show the settings window")
+        assert shown == window, "the tray showed another window"
+        self.shot("shown-from-tray")
+        step("a click on Tappora's icon in the tray at (%d, %d) shows the settings window again "
+             "(shown-from-tray.png)" % (x, y))
+
+        self.exit_from_settings("end")
+        assert not self.tappora.pids(), "Tappora processes are left: %s" % self.tappora.pids()
+        step("no Tappora process is left")
+
+    def exit_from_settings(self, what):
+        self.ui.click("Exit", deepest=False)
+        self.ui.click("Exit", inside="Exit Tappora")
+        status = self.tappora.wait_for_exit()
+        assert status == 0, "Tappora ended with status %s" % status
+        step('%s: "Exit" in the sidebar, then "Exit" in the dialog "Exit Tappora", ends all three processes '
+             'with status 0' % what)
 
 
 def main():

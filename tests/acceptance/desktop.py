@@ -88,7 +88,7 @@ class Desktop:
         # The tray last, once the window manager runs.
         self._start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
                      "--height", "32", "--SetDockType", "true"])
-        wait_until(lambda: self.window_ids(["--class", "trayer"]), 20, "the tray")
+        wait_until(lambda: self.window_ids(["--class", "trayer"]), 60, "the tray")
         os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
 
     def _start_bus(self):

@@ -1,6 +1,7 @@
 #pragma once
 // Starts the built application for a live test: on a given X display, with its settings,
-// autostart entry and runtime files kept in a private home, and without a sound card.
+// autostart entry and runtime files kept in a private home, and without a sound card (silent, or
+// written to a file).
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,17 @@
 
 #include <string>
 
+// `audioFile`, when given, is where SDL's disk driver writes the sound of every window.
 inline void startTappora(QProcess& app, const std::string& display, const QTemporaryDir& home,
-                         QProcess::ProcessChannelMode output = QProcess::ForwardedChannels) {
+                         QProcess::ProcessChannelMode output = QProcess::ForwardedChannels,
+                         const QString& audioFile = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(display));
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("XDG_DATA_HOME", home.filePath("data"));
   env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("SDL_AUDIODRIVER", "dummy");
+  env.insert("SDL_AUDIODRIVER", audioFile.isEmpty() ? "dummy" : "disk");
+  if (!audioFile.isEmpty()) env.insert("SDL_DISKAUDIOFILE", audioFile);
   // Sockets and the one-instance lock in a runtime directory of the test's own.
   QDir().mkpath(home.filePath("runtime"));
   QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -1,15 +1,17 @@
 // The settings window of the whole application on a private X server with a window manager
 // (openbox), a compositor and a system tray (trayer), used the way a person would: it opens
 // centred with rounded transparent corners, shows the General page in both themes (saved as
-// test artefacts), hides the keystroke band at once when "Keystroke" goes off, moves by its drag
-// strip, hides on close and comes back from the tray, stays single, and ends all three processes
-// on "Exit".
+// test artefacts), hides the keystroke band at once when "Keystroke" goes off, changes the ring
+// around the pointer from the Cursor page and the typing sound (written by SDL's disk driver)
+// from the Sounds page, shows both pages in both themes, moves by its drag strip, hides on close
+// and comes back from the tray, stays single, and ends all three processes on "Exit".
 
 #include "live_app.h"
 #include "private_x_server.h"
 #include "screenshot.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +19,10 @@
 #include <QtTest>
 
 #include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -77,6 +83,7 @@ class TestSettingsLive : public QObject {
   QProcess app_;
   Display* x_ = nullptr;
   QRect window_;  // where the settings window is on screen
+  int firstEntryTop_ = -1;  // the top of the first sidebar entry in the window
 
   QString run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -132,6 +139,40 @@ class TestSettingsLive : public QObject {
     QTest::qWait(120);
   }
   QList<qint64> processes() { return processesOf(TAPPORA_TEST_EXE, home_.filePath("runtime")); }
+  QString audioFile() const { return home_.filePath("audio.raw"); }
+  qint64 audioSize() const { return QFileInfo(audioFile()).size(); }
+  // The sound of one tap of `k` as the keystroke overlay played it: from its first non-silent
+  // frame on, `frames` stereo frames. (The settings window's samples go to the same file, but
+  // they start at its beginning and stay behind the overlay, which has been writing all along.)
+  std::vector<std::int16_t> soundOfTap(KeySym k, int frames = 1000) {
+    const qint64 from = audioSize() & ~qint64(3);
+    const qint64 span = 3 * 48000 / 2 * 4;  // 1.5 s of 16-bit stereo at 48 kHz
+    tap(k);
+    if (!QTest::qWaitFor([&] { return audioSize() >= from + span; }, 15000)) return {};
+    QFile f(audioFile());
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(from)) return {};
+    const QByteArray bytes = f.read(span);
+    std::vector<std::int16_t> s(std::size_t(bytes.size()) / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    const auto first = std::find_if(s.begin(), s.end(), [](std::int16_t v) { return v != 0; });
+    const std::size_t at = std::size_t(first - s.begin()) & ~std::size_t(1);
+    if (first == s.end() || at + std::size_t(frames) * 2 > s.size()) return {};
+    return {s.begin() + std::ptrdiff_t(at), s.begin() + std::ptrdiff_t(at + std::size_t(frames) * 2)};
+  }
+  // The centre of sidebar entry `index` (0 General … 4 About) on screen. The entries are 40 pixels
+  // high, 4 apart; the first is found the first time, while General is the selected, accent one.
+  QPoint sidebarEntry(int index) {
+    if (firstEntryTop_ < 0)
+      firstEntryTop_ = findRun(windowShot(), QRect(0, 60, 200, 400), qRgb(0x0D, 0x5E, 0xF4), 120, 10).y();
+    if (firstEntryTop_ < 0) return {-1, -1};
+    return window_.topLeft() + QPoint(100, firstEntryTop_ + 20 + 44 * index);
+  }
+  // The ring around the pointer: the highlight's colour at `offset` from the pointer at `at`.
+  QRgb ringPixel(QPoint at, QPoint offset) {
+    pointer(at.x(), at.y());
+    QTest::qWait(400);
+    return screenshot(server_.display()).pixel(at + offset);
+  }
   QImage windowShot() { return screenshot(server_.display()).copy(window_); }
   void saveArtefact(const QImage& image, const QString& name) {
     const QString dir = QString(TAPPORA_TEST_APP_DIR) + "/test-artefacts";
@@ -166,7 +207,7 @@ class TestSettingsLive : public QObject {
   void opensCentredWithRoundedTransparentCorners() {
     const QImage desktop = screenshot(server_.display());
     QVERIFY(!desktop.isNull());
-    startTappora(app_, server_.display(), home_);
+    startTappora(app_, server_.display(), home_, QProcess::ForwardedChannels, audioFile());
     QVERIFY(app_.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!windowGeometry().isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(processes().size() == 3, 20000);
@@ -237,6 +278,95 @@ class TestSettingsLive : public QObject {
     key(XK_Shift_L, false);
     clickAt(window_.topLeft() + keystroke);  // on again
     QTest::qWait(300);
+  }
+
+  // A theme tile on the Cursor page changes the ring around the pointer at once.
+  void cursorPageChangesTheRing() {
+    const QPoint away(300, 900);
+    const QPoint inside(12, 0);  // inside every ring of "Default", on the disc of "Filled"
+    pointer(away.x(), away.y() - 200);
+    QTest::qWait(400);
+    const QRgb desktop = screenshot(server_.display()).pixel(away + inside);
+    QVERIFY(near(ringPixel(away, inside), desktop, 4));  // "Default" leaves the centre clear
+    const QPoint cursorEntry = sidebarEntry(2);
+    QVERIFY2(cursorEntry.x() >= 0, "no sidebar");
+    clickAt(cursorEntry);
+    pointer(away.x(), away.y());
+    QTest::qWait(400);
+    const QImage page = windowShot();
+    saveArtefact(page, "cursor-light.png");
+    // The selected tile ("Default") is the accent square of the page; "Filled" is two tiles on.
+    const QPoint selected = findRun(page, QRect(220, 80, 470, 580), qRgb(0x0D, 0x5E, 0xF4), 50, 10);
+    QVERIFY2(selected.x() >= 0, "no selected theme tile");
+    clickAt(window_.topLeft() + selected + QPoint(2 * (57 + 12), 20));
+    const QRgb filled = ringPixel(away, inside);
+    QVERIFY2(!near(filled, desktop, 10) && qGreen(filled) > qRed(filled) + 20 && qGreen(filled) > qBlue(filled),
+             qPrintable(QString::number(filled, 16)));
+    // Back to "Default".
+    clickAt(window_.topLeft() + selected + QPoint(0, 20));
+    QVERIFY(near(ringPixel(away, inside), desktop, 4));
+  }
+
+  // A pack chosen on the Sounds page is what the keystroke overlay plays next; switching sounds
+  // off and on keeps it.
+  void soundsPageChangesThePack() {
+    clickAt(sidebarEntry(3));
+    pointer(300, 900);
+    QTest::qWait(400);
+    const QImage page = windowShot();
+    saveArtefact(page, "sounds-light.png");
+    const auto cream = soundOfTap(XK_Shift_L);
+    QVERIFY2(!cream.empty(), "no key sound in the audio file");
+    QCOMPARE(soundOfTap(XK_Shift_L), cream);  // the same pack sounds the same every time
+
+    // "Enable Thock Sounds" is the page's accent switch: off and on again, then Tab, Tab reaches
+    // the drop-down; Up chooses the pack above "NK Cream", "EG Oreo".
+    const QPoint enable = findRun(page, QRect(window_.width() - 140, 60, 120, 200), qRgb(0x0D, 0x5E, 0xF4), 16, 10);
+    QVERIFY2(enable.x() >= 0, "no sounds switch");
+    clickAt(window_.topLeft() + enable);
+    clickAt(window_.topLeft() + enable);
+    pointer(300, 900);
+    QCOMPARE(soundOfTap(XK_Shift_L), cream);
+    tap(XK_Tab);
+    tap(XK_Tab);
+    tap(XK_Up);
+    QTest::qWait(1500);  // the sample plays in the settings window meanwhile
+    const auto oreo = soundOfTap(XK_Shift_L);
+    QVERIFY2(!oreo.empty(), "no key sound after the pack change");
+    int differing = 0;
+    for (std::size_t i = 0; i < oreo.size(); ++i) differing += std::abs(oreo[i] - cream[i]) > 64;
+    QVERIFY2(differing > int(oreo.size()) / 2, qPrintable(QString("%1 of %2 samples differ").arg(differing).arg(oreo.size())));
+    saveArtefact(windowShot(), "sounds-oreo-light.png");
+  }
+
+  // Both pages in the dark colours, for the eye.
+  void pagesInTheDark() {
+    clickAt(sidebarEntry(0));
+    pointer(300, 900);
+    QTest::qWait(400);
+    const QRect controls(window_.width() - 140, 60, 120, window_.height() - 80);
+    const QPoint themeSwitch = findRun(windowShot(), controls, qRgb(0, 0, 0), 30, 8);
+    QVERIFY2(themeSwitch.x() >= 0, "no theme switch");
+    clickAt(window_.topLeft() + themeSwitch);
+    QTest::qWait(700);
+    clickAt(sidebarEntry(2));
+    pointer(300, 900);
+    QTest::qWait(400);
+    const QImage cursor = windowShot();
+    saveArtefact(cursor, "cursor-dark.png");
+    QVERIFY(near(cursor.pixel(205, 335), QColor(0x23, 0x23, 0x24).rgb(), 3));
+    clickAt(sidebarEntry(3));
+    pointer(300, 900);
+    QTest::qWait(400);
+    saveArtefact(windowShot(), "sounds-dark.png");
+    // Back to the light General page.
+    clickAt(sidebarEntry(0));
+    QTest::qWait(400);
+    const QPoint back = findRun(windowShot(), controls, qRgb(255, 255, 255), 30, 8);
+    QVERIFY(back.x() >= 0);
+    clickAt(window_.topLeft() + back);
+    QTest::qWait(700);
+    QVERIFY(near(windowShot().pixel(10, 335), QColor(0xFF, 0xFF, 0xFF).rgb(), 3));
   }
 
   void dragStripMovesTheWindow() {

@@ -5,6 +5,7 @@
 #include "fake_launch_at_login.h"
 #include "fake_settings_store.h"
 #include "settings/general.h"
+#include "settings/volume_slider.h"
 #include "settings/widgets/accent_check_box.h"
 #include "settings/widgets/compact_slider.h"
 #include "settings/widgets/modal_dialog.h"
@@ -162,7 +163,7 @@ class TestGeneral : public QObject {
     // Four writes before the button is released, each rounded.
     QCOMPARE(f.store.writesOf("sound_volume").size(), std::size_t{4});
     for (const Json& v : f.store.writesOf("sound_volume"))
-      QCOMPARE(v.get<double>(), GeneralSection::roundVolume(v.get<double>()));
+      QCOMPARE(v.get<double>(), roundVolume(v.get<double>()));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(qRound(slider->positionOf(7)), y));
     QVERIFY(std::abs(f.cacheState.value().sound_volume - 7.0) < 0.11);
   }

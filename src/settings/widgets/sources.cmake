@@ -24,4 +24,8 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/progress_ring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animated_size_box.h
   ${CMAKE_CURRENT_LIST_DIR}/animated_size_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drop_down.h
+  ${CMAKE_CURRENT_LIST_DIR}/drop_down.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cursor_theme_tile.h
+  ${CMAKE_CURRENT_LIST_DIR}/cursor_theme_tile.cpp
 )

@@ -1,0 +1,59 @@
+#include "settings/widgets/drop_down.h"
+
+#include "settings/widgets/control.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+constexpr int arrowBox = 28;
+
+QString rgba(const QColor& c) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+}  // namespace
+
+DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
+  setFont(windowFont(14));
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::StrongFocus);
+  view()->setFont(windowFont(14));
+  restyle();
+}
+
+void DropDown::restyle() {
+  const ATheme& t = AThemeProvider::of(this);
+  if (styled_ && styledDark_ == t.isDark()) return;
+  styled_ = true;
+  styledDark_ = t.isDark();
+  const QColor hover = t.isDark() ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12);
+  setStyleSheet(QStringLiteral(
+                    "QComboBox { background: transparent; border: none; border-radius: 8px; color: %1;"
+                    " padding: 6px %6px 6px 8px; }"
+                    "QComboBox:hover, QComboBox:focus { background: %5; }"
+                    "QComboBox::drop-down { border: none; width: %6px; }"
+                    "QComboBox::down-arrow { image: none; }"
+                    "QComboBox QAbstractItemView { background: %2; color: %1; border: 0.5px solid %3;"
+                    " border-radius: 12px; padding: 4px; outline: 0; selection-background-color: %4;"
+                    " selection-color: white; }"
+                    "QComboBox QAbstractItemView::item { min-height: 30px; padding: 0 8px; border-radius: 8px; }")
+                    .arg(rgba(t.primaryTextColor), rgba(t.tileColor), rgba(t.borderColor), rgba(accentColor),
+                         rgba(hover))
+                    .arg(arrowBox));
+}
+
+void DropDown::changeEvent(QEvent* event) {
+  // The provider recolours the window through its palette; the style sheet follows it.
+  if (event->type() == QEvent::PaletteChange) restyle();
+  QComboBox::changeEvent(event);
+}
+
+void DropDown::paintEvent(QPaintEvent* event) {
+  QComboBox::paintEvent(event);
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  paintIcon(p, QRectF(width() - arrowBox, 0, arrowBox, height()), "arrow_drop_down", 22,
+            AThemeProvider::of(this).primaryTextColor);
+}
