@@ -114,17 +114,22 @@ class Run:
         window = wait_until(self.band_window, 20, "the keystroke band's window")
         return self.desktop.geometry(window)
 
-    def keycaps_showing(self, name):
-        """Holds Shift and counts the pixels of the band (placed at the press) that changed."""
-        before = self.shot(name + "-before")
+    def band_with_shift(self, name):
+        """A screenshot taken while Shift is held, and the band's box (placed at the press)."""
         self.desktop.run(["xdotool", "keydown", "shift"])
         try:
             time.sleep(0.6)
             box = self.band_box()
-            return changed_pixels(self.shot(name), box, before), box
+            return self.shot(name), box
         finally:
             self.desktop.run(["xdotool", "keyup", "shift"])
             time.sleep(0.8)  # the released key leaves after its delay
+
+    def keycaps_showing(self, name):
+        """Holds Shift and counts the pixels of the band that changed."""
+        before = self.shot(name + "-before")
+        image, box = self.band_with_shift(name)
+        return changed_pixels(image, box, before), box
 
     def typing_sound(self):
         """The loudest sample at the sink while a few letters are typed."""
@@ -135,6 +140,23 @@ class Run:
     def ring_window(self):
         ids = self.desktop.window_ids(["--name", "^Tappora Mouse Overlay"])
         return ids[0] if ids else None
+
+    def ring_after_move(self, name):
+        """Moves the pointer by a relative motion (as a mouse does) to the left of the screen's
+        centre, waits until the ring's window is centred on it; a screenshot, the ring's box and
+        the pointer."""
+        self.desktop.run(["xdotool", "mousemove", "960", "540"])
+        self.desktop.run(["xdotool", "mousemove_relative", "--", "-200", "120"])
+        px, py = self.desktop.pointer()
+
+        def ring_on_pointer():
+            window = self.ring_window()
+            if not window:
+                return None
+            x, y, w, h = self.desktop.geometry(window)
+            return (x, y, w, h) if abs(x + w // 2 - px) <= 2 and abs(y + h // 2 - py) <= 2 else None
+        box = wait_until(ring_on_pointer, 10, "the ring to follow the pointer")
+        return self.shot(name), box, (px, py)
 
     def settings_window(self):
         return self.ui.window()
@@ -191,22 +213,11 @@ class Run:
         step("typing plays sound at the null sink: loudest sample %d (typed %d time(s))" % (peak, attempt))
 
         before = self.desktop.pointer()
-        self.desktop.run(["xdotool", "mousemove", "960", "540"])
-        self.desktop.run(["xdotool", "mousemove_relative", "--", "-200", "120"])
-        pointer = self.desktop.pointer()
-
-        def ring_on_pointer():
-            window = self.ring_window()
-            if not window:
-                return None
-            x, y, w, h = self.desktop.geometry(window)
-            return (x + w // 2, y + h // 2, w, h) if abs(x + w // 2 - pointer[0]) <= 2 and abs(y + h // 2 - pointer[1]) <= 2 else None
-        cx, cy, w, h = wait_until(ring_on_pointer, 10, "the ring to follow the pointer")
-        ring = self.shot("ring")
-        drawn = pixels_near(ring, (cx - w // 2, cy - h // 2, w, h), RING_COLOUR)
+        ring, box, pointer = self.ring_after_move("ring")
+        drawn = pixels_near(ring, box, RING_COLOUR)
         assert drawn > 100, "the ring draws %d pixels of its colour around the pointer" % drawn
-        step("after a relative move from %s to %s the ring's window is centred on the pointer and draws %d pixels of its colour (ring.png)"
-             % (before, pointer, drawn))
+        step("after a relative move from %s to %s the ring's window is centred on the pointer and draws "
+             "%d pixels of its colour (ring.png)" % (before, pointer, drawn))
 
         self.settings_steps()
 
@@ -225,14 +236,16 @@ class Run:
         step('the "Keystroke" switch on again: holding Shift shows a keycap, %d pixels changed '
              '(keystroke-on.png)' % count)
 
-        # Volume 0: silence at the sink.
+        # Sounds page: volume 0 is silence at the sink.
+        self.ui.open_page("Sounds", 'Select "Thock" sound')
         self.ui.click("Volume")
         self.desktop.run(["xdotool", "key", "Home"])
         time.sleep(0.5)
         peak = self.typing_sound()
         assert peak <= SILENT, "with the volume at 0 the sink still hears samples up to %d" % peak
-        step('"Volume" slider clicked and moved to its start with Home: typing is silent at the sink '
-             '(loudest sample %d)' % peak)
+        step('Sounds page: the "Volume" slider clicked and moved to its start with Home: typing is silent '
+             'at the sink (loudest sample %d)' % peak)
+        self.ui.open_page("General", "General")
 
         # Theme: the window turns dark.
         window = self.desktop.geometry(self.settings_window())
