@@ -16,3 +16,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tappora_images DEPENDS ${tappora_image_files})
 add_dependencies(tappora_assets tappora_images)
+
+# The two wallpapers of the display pictures on the Keystroke page, drawn by our own generator.
+add_executable(tappora_wallpapergen ${CMAKE_SOURCE_DIR}/tools/wallpaper_gen.cpp)
+target_link_libraries(tappora_wallpapergen PRIVATE Qt6::Gui tappora_warnings)
+set(tappora_wallpaper_files ${TAPPORA_IMAGES_OUT}/windows-11-dark.jpeg ${TAPPORA_IMAGES_OUT}/windows-11-light.jpeg)
+add_custom_command(
+  OUTPUT ${tappora_wallpaper_files}
+  COMMAND tappora_wallpapergen ${TAPPORA_IMAGES_OUT}
+  DEPENDS tappora_wallpapergen
+  COMMENT "Drawing the wallpapers of the display pictures"
+  VERBATIM)
+add_custom_target(tappora_wallpapers DEPENDS ${tappora_wallpaper_files})
+add_dependencies(tappora_assets tappora_wallpapers)

@@ -109,7 +109,8 @@ int runMainWindow(QApplication& app, const QString& assetRoot) {
   const auto tray = createSystemTray();
   const auto urlOpener = createUrlOpener();
   QtTimerSource timers;
-  SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers,
+  const auto displays = createDisplayService();
+  SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers, *displays,
                     QCoreApplication::applicationFilePath(), assetRoot, {}});
   fireAndForget(role.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");

@@ -8,6 +8,7 @@
 #include "settings/exit_dialog.h"
 #include "settings/cursor.h"
 #include "settings/general.h"
+#include "settings/keystroke.h"
 #include "settings/sounds.h"
 
 #include <QUuid>
@@ -70,7 +71,11 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
                                                               packageInfo_.version, packageInfo_.buildNumber});
                                         }});
            }},
-          {"keyboard", QStringLiteral("Keystroke"), {}},
+          {"keyboard", QStringLiteral("Keystroke"),
+           [this] {
+             return new KeystrokePage(
+                 {*access_, deps_.cacheState, deps_.displays, deps_.timers, deps_.assetDirectory});
+           }},
           {"mouse", QStringLiteral("Cursor"), [this] { return new CursorPage({*access_, deps_.cacheState}); }},
           {"music_note", QStringLiteral("Sounds"),
            [this] {

@@ -4,6 +4,7 @@
 #include "cache.h"
 #include "core/observable.h"
 #include "core/timer_source.h"
+#include "platform/displays.h"
 #include "platform/launch_at_login.h"
 #include "platform/audio_engine.h"
 #include "platform/multi_window.h"
@@ -43,6 +44,7 @@ class SettingsApp {
     SystemTray& tray;
     UrlOpener& urlOpener;
     TimerSource& timers;
+    DisplayService& displays;  // the Keystroke page's display list
     QString executablePath;
     QString assetDirectory;  // the folder that holds assets/
     QString dataDirectory;   // empty: the platform's application data directory

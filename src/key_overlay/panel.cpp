@@ -31,6 +31,29 @@ std::vector<KeyMap::Entry> shownKeys(const KeyMap& keys) {
   return modifiers;
 }
 
+QSizeF stillPanelSize(const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps) {
+  qreal width = insetLeft;
+  for (const auto& k : keycaps) width += k->width() + KeyCapTheme::spacing;
+  return {width, panelHeight};
+}
+
+void paintStillPanel(QPainter& painter, QPointF origin, Argb window,
+                     const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps) {
+  const QRectF panel(origin, stillPanelSize(keycaps));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath background;
+  background.addRoundedRect(panel, panelRadius, panelRadius);
+  painter.fillPath(background, toQColor(window));
+  painter.setClipRect(panel, Qt::IntersectClip);
+  qreal x = panel.left() + insetLeft;
+  for (const auto& k : keycaps) {
+    k->paint(painter, QPointF(x, panel.top() + insetTop));
+    x += k->width() + KeyCapTheme::spacing;
+  }
+  painter.restore();
+}
+
 KeyOverlayApp::KeyOverlayApp(Observable<CacheState>& cacheState, Observable<KeyMap>& keySignal,
                              Observable<bool>& hoverSignal, TimerSource& timers, QWidget* parent)
     : QWidget(parent), cacheState_(cacheState), keySignal_(keySignal), hoverSignal_(hoverSignal), timers_(timers) {

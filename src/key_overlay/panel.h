@@ -24,6 +24,13 @@
 // (earliest first), then the most recently pressed other key.
 std::vector<KeyMap::Entry> shownKeys(const KeyMap& keys);
 
+// A still panel, as the settings window previews it: the same rounded background, insets and keycaps
+// as the overlay's, at full size and without the press animation.
+QSizeF stillPanelSize(const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps);
+// Paints it with its top-left corner at `origin`.
+void paintStillPanel(QPainter& painter, QPointF origin, Argb window,
+                     const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps);
+
 class KeyOverlayApp : public QWidget {
   Q_OBJECT
 

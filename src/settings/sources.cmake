@@ -4,6 +4,8 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/general.h
   ${CMAKE_CURRENT_LIST_DIR}/general.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keystroke.h
+  ${CMAKE_CURRENT_LIST_DIR}/keystroke.cpp
   ${CMAKE_CURRENT_LIST_DIR}/volume_slider.h
   ${CMAKE_CURRENT_LIST_DIR}/volume_slider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cursor.h

@@ -7,6 +7,7 @@
 #include "settings/about.h"
 #include "settings/check_update_dialog.h"
 #include "settings/widgets/setting_tile.h"
+#include "fake_display_service.h"
 #include "fake_launch_at_login.h"
 #include "fake_messenger.h"
 #include "fake_sound_handler.h"
@@ -92,7 +93,9 @@ class TestApp : public QObject {
     FakeSystemTray tray;
     FakeUrlOpener urls;
     FakeTimerSource timers;
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+    FakeDisplayService displays;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
+                     "/opt/tappora/tappora",
                      TAPPORA_TEST_APP_DIR, dir.path()});
     QVERIFY(!messenger.handler());
     QVERIFY(!runTask(app.runSettingsApp()).error);
@@ -161,8 +164,10 @@ class TestApp : public QObject {
     FakeSystemTray tray;
     FakeUrlOpener urls;
     FakeTimerSource timers;
+    FakeDisplayService displays;
     LocalHttpServer server(LocalHttpServer::answer(200, "[]"));
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
+                     "/opt/tappora/tappora",
                      TAPPORA_TEST_APP_DIR, dir.path(), {server.baseUrl(), QUrl("https://github.com"), "o", "r"}});
     QVERIFY(!runTask(app.runSettingsApp()).error);
 
@@ -232,7 +237,9 @@ class TestApp : public QObject {
     FakeSystemTray tray;
     FakeUrlOpener urls;
     FakeTimerSource timers;
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, "/opt/tappora/tappora",
+    FakeDisplayService displays;
+    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
+                     "/opt/tappora/tappora",
                      TAPPORA_TEST_APP_DIR, dataDirectory, {}});
     QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
     QVERIFY(messenger.handler());

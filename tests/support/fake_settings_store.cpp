@@ -11,9 +11,9 @@ std::optional<Json> FakeSettingsStore::get(const std::string& key) const {
 QCoro::Task<> FakeSettingsStore::put(std::string key, Json value) {
   if (failingKeys.count(key)) throw std::runtime_error("cannot write " + key);
   log.push_back("put " + key + " " + value.dump());
+  if (heldWrites && !heldWrites->isDone()) co_await heldWrites->wait<std::runtime_error>();
   values[key] = value;
   refresh();
-  co_return;
 }
 
 QCoro::Task<> FakeSettingsStore::remove(std::string key) {

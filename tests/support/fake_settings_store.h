@@ -4,6 +4,7 @@
 // made to fail.
 
 #include "cache.h"
+#include "core/async.h"
 #include "core/observable.h"
 #include "settings/settings_access.h"
 
@@ -27,6 +28,9 @@ class FakeSettingsStore final : public SettingsAccess {
   std::map<std::string, Json> values;
   // Keys whose writes and removals fail.
   std::set<std::string> failingKeys;
+  // While set and not yet done, a write is logged at once but completes (stores, refreshes) only when
+  // it is done: shows whether a caller awaits one write before starting the next.
+  Completion* heldWrites = nullptr;
   // The values written under `key`, in order.
   std::vector<Json> writesOf(const std::string& key) const;
 

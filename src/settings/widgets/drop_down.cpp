@@ -50,6 +50,12 @@ void DropDown::changeEvent(QEvent* event) {
   QComboBox::changeEvent(event);
 }
 
+void DropDown::showEvent(QShowEvent* event) {
+  // Built before it was placed in the window, it learns the window's colours when it first shows.
+  restyle();
+  QComboBox::showEvent(event);
+}
+
 void DropDown::paintEvent(QPaintEvent* event) {
   QComboBox::paintEvent(event);
   QPainter p(this);

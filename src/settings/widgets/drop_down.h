@@ -15,6 +15,7 @@ class DropDown : public QComboBox {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void restyle();

@@ -14,6 +14,7 @@ constexpr int padY = 14;
 constexpr int iconBox = 24;
 constexpr int iconGap = 14;
 constexpr int rowGap = 12;  // space above and below the divider between rows
+constexpr int rowIndent = iconBox + iconGap - 3;
 }  // namespace
 
 QLabel* makeLabel(const QString& text, qreal pixelSize, QFont::Weight weight, bool secondary, QWidget* parent) {
@@ -66,7 +67,7 @@ SettingTile::SettingTile(std::string icon, QString title, QString subtitle, QWid
   outer->addLayout(header_);
 
   rows_ = new QVBoxLayout;
-  rows_->setContentsMargins(iconBox + iconGap - 3, 0, 0, 0);  // rows line up with the title
+  rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(0);
   outer->addLayout(rows_);
 }
@@ -86,10 +87,14 @@ void SettingTile::setTrailing(QWidget* control) {
   trailing_ = control;
 }
 
-void SettingTile::addRow(QWidget* row) {
+void SettingTile::addRow(QWidget* row, bool indented) {
   rows_->addSpacing(2 * rowGap);
-  rows_->addWidget(row);
+  auto* line = new QHBoxLayout;
+  line->setContentsMargins(indented ? rowIndent : 0, 0, 0, 0);  // indented rows line up with the title
+  line->addWidget(row);
+  rows_->addLayout(line);
   extraRows_.append(row);
+  indentedRows_.append(indented);
 }
 
 void SettingTile::setAction(bool action) {
@@ -126,9 +131,10 @@ void SettingTile::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(card, 12, 12);
   // Dividers between rows: 0.5 pixel in the border colour at half opacity.
   p.setPen(QPen(dividerColor(t), 0.5));
-  for (QWidget* row : extraRows_) {
+  for (int i = 0; i < extraRows_.size(); ++i) {
+    QWidget* row = extraRows_[i];
     const qreal y = row->geometry().top() - rowGap + 0.5;
-    p.drawLine(QPointF(padX + iconBox + iconGap - 3, y), QPointF(width() - padX, y));
+    p.drawLine(QPointF(padX + (indentedRows_[i] ? rowIndent : 0), y), QPointF(width() - padX, y));
   }
   paintFocusRing(p, QRectF(rect()), 12);
 }

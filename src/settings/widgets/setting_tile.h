@@ -49,7 +49,8 @@ class SettingTile : public Control {
   // The control at the right of the first row; it gets the tile's title as accessible name (and
   // the subtitle as description, kept up to date) unless it already has them.
   void setTrailing(QWidget* control);
-  void addRow(QWidget* row);
+  // A further row below a divider, lined up with the title (or, not indented, as wide as the card).
+  void addRow(QWidget* row, bool indented = true);
   // Makes the whole tile a button with an arrow on the right.
   void setAction(bool action);
   bool isAction() const { return action_; }
@@ -68,6 +69,7 @@ class SettingTile : public Control {
   QHBoxLayout* header_;
   QVBoxLayout* rows_;
   QList<QWidget*> extraRows_;
+  QList<bool> indentedRows_;
   QWidget* arrow_ = nullptr;
   QWidget* trailing_ = nullptr;
   bool action_ = false;

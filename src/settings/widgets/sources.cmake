@@ -24,6 +24,16 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/progress_ring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animated_size_box.h
   ${CMAKE_CURRENT_LIST_DIR}/animated_size_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/color_picker.h
+  ${CMAKE_CURRENT_LIST_DIR}/color_picker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/decoration_tile.h
+  ${CMAKE_CURRENT_LIST_DIR}/decoration_tile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/horizontal_list.h
+  ${CMAKE_CURRENT_LIST_DIR}/horizontal_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keycap_preview.h
+  ${CMAKE_CURRENT_LIST_DIR}/keycap_preview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/theme_tiles.h
+  ${CMAKE_CURRENT_LIST_DIR}/theme_tiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drop_down.h
   ${CMAKE_CURRENT_LIST_DIR}/drop_down.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cursor_theme_tile.h
