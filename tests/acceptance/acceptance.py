@@ -22,6 +22,7 @@ RING_COLOUR = (0x1E, 0xFF, 0x74)  # the default cursor colour
 # Silence at the sink: nothing louder than -60 dBFS. Typing at the default volume peaks near 12000;
 # a fresh recording of the null sink can start with a few samples of +-10.
 SILENT = 32
+TEMPLATE = "Laptop"  # a keycap template other than the default one
 
 
 def step(text):
@@ -236,6 +237,16 @@ class Run:
         step('the "Keystroke" switch on again: holding Shift shows a keycap, %d pixels changed '
              '(keystroke-on.png)' % count)
 
+        # Keystroke page: another template changes the keycaps on the band.
+        self.ui.open_page("Keystroke", "Choose Template")
+        default, band = self.band_with_shift("template-default")
+        x, y = self.ui.click(TEMPLATE)
+        chosen, _ = self.band_with_shift("template-chosen")
+        count = changed_pixels(chosen, band, default)
+        assert count > 200, 'with "%s" chosen only %d pixels of the band differ' % (TEMPLATE, count)
+        step('Keystroke page: a click on the template "%s" at (%d, %d): the keycap on the band changes, '
+             '%d pixels differ (template-default.png, template-chosen.png)' % (TEMPLATE, x, y, count))
+
         # Sounds page: volume 0 is silence at the sink.
         self.ui.open_page("Sounds", 'Select "Thock" sound')
         self.ui.click("Volume")
@@ -261,13 +272,18 @@ class Run:
         self.start_and_count("restart")
         count, _ = self.keycaps_showing("restart-keycaps")
         assert count > 200, "after the restart the band shows only %d changed pixels" % count
+        restarted, _ = self.band_with_shift("restart-template")
+        same, other = changed_pixels(restarted, band, chosen), changed_pixels(restarted, band, default)
+        assert same < 50 < other, "after the restart %d pixels of the band differ from %s, %d from Default" % (
+            same, TEMPLATE, other)
         peak = self.typing_sound()
         assert peak <= SILENT, "after the restart the sink hears samples up to %d" % peak
         window = self.desktop.geometry(self.settings_window())
         dark = self.brightness(self.shot("restart-theme"), window)
         assert dark < 80, "after the restart the window's mean brightness is %d" % dark
-        step("after the restart every change is still there: Keystroke on (a keycap shows), volume 0 "
-             "(loudest sample %d at the sink), dark theme (mean brightness %d)" % (peak, dark))
+        step("after the restart every change is still there: Keystroke on (a keycap shows), the template %s "
+             "(%d pixels of the band differ from it, %d from Default), volume 0 (loudest sample %d at the "
+             "sink), dark theme (mean brightness %d)" % (TEMPLATE, same, other, peak, dark))
 
         # Close hides the window; the tray icon brings it back.
         window = self.settings_window()
