@@ -2,12 +2,14 @@
 // host answers or refuses it and goes on. The fuzzer's own executable stands in for the window
 // process; the harness connects in its place with the known token.
 
+#include "platform/ipc/frame.h"
 #include "platform/ipc/host_messenger.h"
 #include "fuzz_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QtEndian>
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +65,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!connectAsWindow()) return 0;
-  window->write(reinterpret_cast<const char*>(data), qint64(size));
+  // Each input is one frame's body under a length that matches it. Byte streams that lose the
+  // framing are the `frames` target's work; here a declared 2 GB frame would leave the host
+  // skipping the rest of the run's input, and nothing after it would reach the host.
+  if (size > maxFrameBytes) return 0;
+  QByteArray frame(4, '\0');
+  qToBigEndian<quint32>(static_cast<quint32>(size), frame.data());
+  frame.append(reinterpret_cast<const char*>(data), qsizetype(size));
+  window->write(frame);
   window->flush();
   QElapsedTimer waited;
   waited.start();
