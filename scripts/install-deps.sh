@@ -19,6 +19,8 @@ PACKAGES=(
   dpkg-dev fakeroot file lintian appstream desktop-file-utils
   # the acceptance run: the accessibility bus and its Python bindings, images
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pil
+  # password field tests: a GTK form beside the Qt one (the accessibility bus comes from at-spi2-core)
+  libgtk-3-dev
 )
 
 missing=()

@@ -6,8 +6,9 @@
 
 #include <string>
 
-// The nineteen settings, in order: type, name (the store key and JSON member), default. The record's
-// fields, the key list, the readers and the JSON writer are all made from this one list.
+// The settings, in order: type, name (the store key and JSON member), default. The record's fields,
+// the key list, the readers and the JSON writer are all made from this one list. New settings go at
+// the end, so stored files and documents written before them still read (absent means default).
 #define TAPPORA_SETTINGS(X)                                                   \
   X(bool, windows_enable_screenshot, true)                                    \
   X(bool, show_cursor, true)                                                  \
@@ -27,7 +28,8 @@
   X(std::string, cursor_color, "1EFF74")                                      \
   X(bool, show_cursor_shortcut, true)                                         \
   X(bool, show_keystrokes_shortcut, true)                                     \
-  X(bool, launch_at_startup, false)
+  X(bool, launch_at_startup, false)                                           \
+  X(bool, hide_in_password_fields, true)
 
 struct CacheState {
 #define TAPPORA_SETTING_FIELD(type, name, initial) type name = initial;
@@ -48,7 +50,7 @@ struct CacheState {
   static const KeyThemeScheme& defaultKeystrokeScheme();
 };
 
-// The nineteen keys, in field order.
+// The keys, in field order.
 inline constexpr const char* cacheStateKeys[] = {
 #define TAPPORA_SETTING_KEY(type, name, initial) #name,
     TAPPORA_SETTINGS(TAPPORA_SETTING_KEY)

@@ -16,6 +16,7 @@
 #include "platform/audio_engine.h"
 #include "platform/executable_path.h"
 #include "platform/pointer.h"
+#include "platform/privacy_monitor.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
 #include "platform/single_instance.h"
@@ -50,7 +51,8 @@ struct SubWindow {
 int runKeyOverlay(QApplication& app, SubWindow& w) {
   SoundHandler sounds(createAudioEngine(), w.cacheState, w.timers, SoundAssetDir(w.assetRoot));
   const auto displays = createDisplayService();
-  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays});
+  const auto privacy = createPrivacyMonitor();
+  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy});
   fireAndForget(role.runKeyOverlayApp(), "The keystroke overlay could not start");
   return app.exec();
 }

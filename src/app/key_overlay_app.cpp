@@ -69,6 +69,14 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   deps_.controller.setTitle("Tappora overlay");
   window_->start();
 
+  // Keys typed into password fields or on the lock screen are hidden; the monitor starts before the
+  // hook so that no key is shown before it had its say.
+  window_->panel().watchPrivacyLock(keyState_.lockSignal);
+  QObject::connect(&deps_.privacy, &PrivacyMonitor::privateChanged, window_.get(), [this] { applyPrivacy(); });
+  deps_.cacheState.watch(window_.get(), [this] { applyPrivacy(); });
+  deps_.privacy.start();
+  applyPrivacy();
+
   // 6-7. The global keyboard hook.
   if (!deps_.inputHook.initialize()) logLine("Failed to initialize listener backend");
   deps_.inputHook.addKeyListener([this](const KeyEvent& e) { onKeyEvent(e); });
@@ -77,6 +85,10 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   fireAndForget(deps_.messenger.invokeMethod(settingsWindowId, message::triggerSyncSettings),
                 "Asking for the settings failed");
   co_return;
+}
+
+void KeyOverlayRole::applyPrivacy() {
+  setTypingPrivate(keyState_, deps_.cacheState.value().hide_in_password_fields && deps_.privacy.isPrivate());
 }
 
 void KeyOverlayRole::onKeyEvent(const KeyEvent& event) {

@@ -9,6 +9,7 @@
 #include "platform/displays.h"
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
+#include "platform/privacy_monitor.h"
 #include "platform/window_controller.h"
 #include "state/key_state.h"
 
@@ -58,11 +59,13 @@ class KeyOverlayRole {
     SoundHandlerInterface& soundHandler;
     Observable<CacheState>& cacheState;
     DisplayService& displays;
+    PrivacyMonitor& privacy;
   };
   explicit KeyOverlayRole(Deps deps);
   ~KeyOverlayRole();
 
-  // The start-up of window 2: sounds, message handler, window set-up, input hook, UI root.
+  // The start-up of window 2: sounds, message handler, window set-up, privacy monitor, input hook,
+  // UI root.
   QCoro::Task<> runKeyOverlayApp();
   QCoro::Task<> _multiWindowHandler(std::string method, Json arguments, int fromWindowId);
 
@@ -71,6 +74,8 @@ class KeyOverlayRole {
 
  private:
   void onKeyEvent(const KeyEvent& event);
+  // Typing is private while the monitor says so and the setting asks for it.
+  void applyPrivacy();
 
   Deps deps_;
   KeyState keyState_;

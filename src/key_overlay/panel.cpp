@@ -68,6 +68,12 @@ KeyOverlayApp::KeyOverlayApp(Observable<CacheState>& cacheState, Observable<KeyM
   rebuild();
 }
 
+void KeyOverlayApp::watchPrivacyLock(Observable<std::optional<std::string>>& lockSignal) {
+  lockSignal_ = &lockSignal;
+  lockSignal.watch(this, [this] { rebuild(); });
+  rebuild();
+}
+
 KeyOverlayApp::~KeyOverlayApp() {
   if (frame_) frame_->cancel();
 }
@@ -96,8 +102,13 @@ bool KeyOverlayApp::animating() const {
 
 void KeyOverlayApp::rebuild() {
   const CacheState& settings = cacheState_.value();
-  const std::vector<KeyMap::Entry> shown =
-      settings.show_keystrokes ? shownKeys(keySignal_.value()) : std::vector<KeyMap::Entry>{};
+  std::vector<KeyMap::Entry> shown;
+  if (settings.show_keystrokes) {
+    if (lockSignal_ && lockSignal_->value())
+      shown = {{privacyLockKey, *lockSignal_->value()}};
+    else
+      shown = shownKeys(keySignal_.value());
+  }
   const QString name = QString::fromStdString(settings.keystroke_theme_name);
   const KeyThemeScheme& scheme = settings.keystroke_theme_scheme_name;
 

@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "cache.h"
@@ -36,6 +38,9 @@ class KeyOverlayApp : public QWidget {
   KeyOverlayApp(Observable<CacheState>& cacheState, Observable<KeyMap>& keySignal, Observable<bool>& hoverSignal,
                 TimerSource& timers, QWidget* parent = nullptr);
   ~KeyOverlayApp() override;
+
+  // While `lockSignal` holds a time, the panel shows only the lock keycap (typing is private).
+  void watchPrivacyLock(Observable<std::optional<std::string>>& lockSignal);
 
   // Interval of the animation frames.
   static constexpr std::chrono::milliseconds frameInterval{16};
@@ -70,6 +75,7 @@ class KeyOverlayApp : public QWidget {
   Observable<KeyMap>& keySignal_;
   Observable<bool>& hoverSignal_;
   TimerSource& timers_;
+  Observable<std::optional<std::string>>* lockSignal_ = nullptr;
 
   std::vector<std::unique_ptr<KeyCapTheme>> keycaps_;
   std::vector<qreal> keycapX_;  // left edge of each keycap, relative to the panel

@@ -3,6 +3,7 @@
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/multi_window.h
   ${CMAKE_CURRENT_LIST_DIR}/input_hook.h
+  ${CMAKE_CURRENT_LIST_DIR}/privacy_monitor.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/displays.h
@@ -23,6 +24,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
   ${CMAKE_CURRENT_LIST_DIR}/executable_path.h
 )
-foreach(folder ipc x11 qt sdl pulse audio_device linux)
+foreach(folder ipc x11 qt sdl pulse audio_device linux dbus)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()

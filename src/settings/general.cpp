@@ -61,6 +61,11 @@ GeneralSection::GeneralSection(GeneralDeps deps, QWidget* parent) : QWidget(pare
   sounds->addRow(volumeRow);
   layout->addWidget(sounds);
 
+  auto* privacy = new SettingTile("lock", QStringLiteral("Privacy"),
+                                  QStringLiteral("Hide keys typed into password fields and on the lock screen."));
+  privacy_ = addSwitch(privacy, "hide_in_password_fields");
+  layout->addWidget(privacy);
+
   auto* startup = new SettingTile("rocket_launch", QStringLiteral("Startup"), QStringLiteral("Launch the app at startup."));
   startup_ = addSwitch(startup, "launch_at_startup");
   layout->addWidget(startup);
@@ -126,6 +131,7 @@ void GeneralSection::refresh() {
   keystroke_->setChecked(s.show_keystrokes);
   cursor_->setChecked(s.show_cursor);
   sounds_->setChecked(s.enable_sounds);
+  privacy_->setChecked(s.hide_in_password_fields);
   startup_->setChecked(s.launch_at_startup);
   theme_->setChecked(s.setting_ui_theme);
   keystrokeShortcut_->setChecked(storedFlag(deps_.store, "show_keystrokes_shortcut"));

@@ -1,6 +1,6 @@
 #pragma once
 // The General page: the main switches (keystrokes, cursor, typing sounds with their volume), the
-// two hot-key check boxes, start at login, the window's theme, Restore Defaults and Check for
+// two hot-key check boxes, hiding keys typed into password fields, start at login, the window's theme, Restore Defaults and Check for
 // Updates. Each control writes one key through the store; the page shows cacheState (the hot-key
 // boxes read their keys from the store, absent = ticked) and refreshes whenever it changes.
 
@@ -54,6 +54,7 @@ class GeneralSection : public QWidget {
   ToggleSwitch* keystroke_;
   ToggleSwitch* cursor_;
   ToggleSwitch* sounds_;
+  ToggleSwitch* privacy_;
   ToggleSwitch* startup_;
   ToggleSwitch* theme_;
   AccentCheckBox* keystrokeShortcut_;

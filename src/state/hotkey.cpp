@@ -28,6 +28,13 @@ std::optional<Hotkey> handleHotkey(Key key, const KeyState& state, const CacheSt
     else
       otherKeyHeld = true;
   }
+  // Keys held while typing is private are not in the key map but count all the same.
+  for (const Key k : state.privateHeldKeys) {
+    if (isModifierKey(k))
+      heldModifiers.push_back(k.code);
+    else
+      otherKeyHeld = true;
+  }
   // A key already held (a repeated press) is among the other keys, so a repeat never triggers.
   if (heldModifiers.empty() || otherKeyHeld) return std::nullopt;
   if (!takeAll(heldModifiers, controlKeys)) return std::nullopt;

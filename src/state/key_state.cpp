@@ -29,11 +29,62 @@ void release(KeyState& state, Key key) {
   state.keyTimers.erase(key);
 }
 
+void cancel(TimerHandlePtr& timer) {
+  if (timer) timer->cancel();
+  timer.reset();
+}
+
+// A key event while typing is private: nothing of the key is kept beyond its being held.
+void privateKeyEvent(KeyState& state, const KeyListenerContext& context, const KeyEvent& event) {
+  if (event.type == KeyEvent::Type::up) {
+    state.privateHeldKeys.erase(event.key);
+    if (state.privateHeldKeys.empty() && state.lockSignal.value()) {
+      cancel(state.lockTimer);
+      state.lockTimer = context.timers.singleShot(releaseDelay, [&state] {
+        state.lockTimer.reset();
+        state.lockSignal.set(std::nullopt);
+      });
+    }
+    return;
+  }
+  // The shortcuts keep working; they see the held keys as they were before this press.
+  if (const auto hotkey = handleHotkey(event.key, state, context.cacheState.value()); hotkey && context.onHotkey)
+    context.onHotkey(*hotkey);
+  // No sound: a key's own sound would tell which key it was, and any sound would tell how many.
+  state.privateHeldKeys.insert(event.key);
+  cancel(state.lockTimer);
+  if (!state.lockSignal.value()) state.lockSignal.set(formatPressTime(context.timers.now()));
+}
+
 }  // namespace
+
+void setTypingPrivate(KeyState& state, bool typingPrivate) {
+  if (typingPrivate == state.typingPrivate) return;
+  state.typingPrivate = typingPrivate;
+  if (typingPrivate) {
+    KeyMap& map = state.keySignal.mutableValue();
+    for (const auto& [key, time] : map.entries())
+      if (!state.keyTimers.contains(key)) state.privateHeldKeys.insert(key);
+    for (auto& [key, timer] : state.keyTimers) cancel(timer);
+    state.keyTimers.clear();
+    if (!map.empty()) {
+      map = KeyMap();
+      state.keySignal.setForce();
+    }
+  } else {
+    state.privateHeldKeys.clear();
+    cancel(state.lockTimer);
+    state.lockSignal.set(std::nullopt);
+  }
+}
 
 void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEvent& event) {
   const Key key = event.key;
   if (context.startPlacement) context.startPlacement();
+  if (state.typingPrivate) {
+    privateKeyEvent(state, context, event);
+    return;
+  }
 
   if (event.type == KeyEvent::Type::up) {
     // A key released twice without a press in between keeps only its newest timer: an older one

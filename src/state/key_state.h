@@ -13,8 +13,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 using TimerHandlePtr = std::shared_ptr<TimerHandle>;
 
@@ -26,6 +28,16 @@ struct KeyState {
   std::unordered_map<Key, TimerHandlePtr> keyTimers;
   // True while the pointer is over the overlay band.
   Observable<bool> hoverSignal{false};
+
+  // While typing is private (a password field has the focus, or the screen is locked) no key enters
+  // keySignal. The keys held down meanwhile are known only as held, without times or order, for the
+  // shortcuts and the lock keycap, and are forgotten when released or when typing turns public.
+  bool typingPrivate = false;
+  std::unordered_set<Key> privateHeldKeys;
+  // The press time of the first key of a private stretch while the band shows its lock keycap: from
+  // that press until the release delay after the last key is let go. Empty otherwise.
+  Observable<std::optional<std::string>> lockSignal;
+  TimerHandlePtr lockTimer;
 };
 
 // How long a released key stays on show.
@@ -48,5 +60,10 @@ struct KeyListenerContext {
   std::function<void(Hotkey)> onHotkey;
 };
 
-// Handles one key event of the hook.
+// Handles one key event of the hook. While typing is private a key-down still runs the placement and
+// the shortcut check but plays no sound and is not kept; the band shows the lock keycap instead.
 void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEvent& event);
+
+// Turns private typing on or off. Turning it on takes every key off the band at once (held keys
+// stay known as held, for the shortcuts); turning it off forgets the keys held meanwhile and the lock.
+void setTypingPrivate(KeyState& state, bool typingPrivate);

@@ -38,7 +38,7 @@ class TestCore : public QObject {
         R"({"id":"first","textColor":4294967295,"modifierKeyTextColor":null,"key":4282795590,"modifierKey":null,)"
         R"("modifierShadow":null,"shadow":4279966234,"window":4294967295},"cursor_theme":"Default",)"
         R"("cursor_size":1.0,"cursor_opacity":1.0,"cursor_color":"1EFF74","show_cursor_shortcut":true,)"
-        R"("show_keystrokes_shortcut":true,"launch_at_startup":false})";
+        R"("show_keystrokes_shortcut":true,"launch_at_startup":false,"hide_in_password_fields":true})";
     QCOMPARE(CacheState().toJson(), expected);
   }
 
@@ -62,6 +62,7 @@ class TestCore : public QObject {
     s.show_cursor_shortcut = false;
     s.show_keystrokes_shortcut = false;
     s.launch_at_startup = true;
+    s.hide_in_password_fields = false;
     const CacheState back = CacheState::fromJson(s.toJson());
     QVERIFY(back == s);
     QCOMPARE(back.toJson(), s.toJson());
@@ -70,6 +71,16 @@ class TestCore : public QObject {
   void onlySchemeGivesDefaults() {
     const std::string doc = R"({"keystroke_theme_scheme_name":)" + CacheState::defaultKeystrokeScheme().toJson().dump() + "}";
     QVERIFY(CacheState::fromJson(doc) == CacheState());
+  }
+
+  // A document written before the privacy setting existed reads with it on.
+  void documentWithoutPrivacySettingHidesPasswords() {
+    Json doc = Json::parse(CacheState().toJson());
+    doc.erase("hide_in_password_fields");
+    doc["show_cursor"] = false;
+    const CacheState read = CacheState::fromJson(doc.dump());
+    QVERIFY(read.hide_in_password_fields);
+    QVERIFY(!read.show_cursor);
   }
 
   void rejectedDocuments_data() {
@@ -81,6 +92,8 @@ class TestCore : public QObject {
     QTest::newRow("integer literal for a real") << R"({"sound_volume":1,"keystroke_theme_scheme_name":)" + scheme + "}";
     QTest::newRow("real for an integer") << R"({"key_stroke_display_number":1.0,"keystroke_theme_scheme_name":)" + scheme + "}";
     QTest::newRow("text for a boolean") << R"({"show_cursor":"true","keystroke_theme_scheme_name":)" + scheme + "}";
+    QTest::newRow("number for the privacy switch")
+        << R"({"hide_in_password_fields":0,"keystroke_theme_scheme_name":)" + scheme + "}";
     QTest::newRow("number for a text") << R"({"cursor_color":1,"keystroke_theme_scheme_name":)" + scheme + "}";
     QTest::newRow("scheme is text") << R"({"keystroke_theme_scheme_name":"first"})";
     QTest::newRow("scheme without window") << R"({"keystroke_theme_scheme_name":{"id":"x","textColor":1}})";

@@ -78,6 +78,7 @@ class TestGeneral : public QObject {
     QTest::newRow("Cursor") << "show_cursor" << "Cursor" << true;
     QTest::newRow("Cursor shortcut") << "show_cursor_shortcut" << "Enable shortcut" << true;
     QTest::newRow("Keystroke sounds") << "enable_sounds" << "Keystroke sounds" << true;
+    QTest::newRow("Privacy") << "hide_in_password_fields" << "Privacy" << true;
     QTest::newRow("Startup") << "launch_at_startup" << "Startup" << false;
     QTest::newRow("Theme") << "setting_ui_theme" << "Theme" << false;
   }
@@ -106,12 +107,13 @@ class TestGeneral : public QObject {
   void pageFollowsTheStore() {
     GeneralFixture f;
     f.store.values = {{"show_keystrokes", false}, {"show_cursor_shortcut", false}, {"sound_volume", 14.0},
-                      {"launch_at_startup", true}};
+                      {"launch_at_startup", true}, {"hide_in_password_fields", false}};
     f.store.update();  // as a write elsewhere (a hot key) would
     QCOMPARE(f.control<ToggleSwitch>("show_keystrokes")->isChecked(), false);
     QCOMPARE(f.control<AccentCheckBox>("show_cursor_shortcut")->isChecked(), false);
     QCOMPARE(f.control<AccentCheckBox>("show_keystrokes_shortcut")->isChecked(), true);  // absent = ticked
     QCOMPARE(f.control<ToggleSwitch>("launch_at_startup")->isChecked(), true);
+    QCOMPARE(f.control<ToggleSwitch>("hide_in_password_fields")->isChecked(), false);
     QCOMPARE(f.control<CompactSlider>("sound_volume")->value(), 10.0);  // held inside 0 to 10
     QVERIFY(f.writes().empty());
   }
@@ -164,6 +166,16 @@ class TestGeneral : public QObject {
       QCOMPARE(v.get<double>(), roundVolume(v.get<double>()));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(qRound(slider->positionOf(7)), y));
     QVERIFY(std::abs(f.cacheState.value().sound_volume - 7.0) < 0.11);
+  }
+
+  void privacyTileTexts() {
+    GeneralFixture f;
+    auto* toggle = f.control<ToggleSwitch>("hide_in_password_fields");
+    auto* tile = qobject_cast<SettingTile*>(toggle->parentWidget());
+    QVERIFY(tile);
+    QCOMPARE(tile->title(), QString("Privacy"));
+    QCOMPARE(tile->subtitle(), QString("Hide keys typed into password fields and on the lock screen."));
+    QCOMPARE(toggle->accessibleDescription(), tile->subtitle());
   }
 
   void themeSwitchRecoloursThePage() {
@@ -278,7 +290,7 @@ class TestGeneral : public QObject {
     GeneralFixture f;
     const QStringList expected = {"show_keystrokes",  "show_keystrokes_shortcut", "show_cursor",
                                   "show_cursor_shortcut", "enable_sounds", "sound_volume",
-                                  "launch_at_startup", "setting_ui_theme", "restore_defaults",
+                                  "hide_in_password_fields", "launch_at_startup", "setting_ui_theme", "restore_defaults",
                                   "check_for_updates"};
     f.control<QWidget>("show_keystrokes")->setFocus(Qt::TabFocusReason);
     QStringList reached;

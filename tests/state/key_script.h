@@ -4,6 +4,7 @@
 //   +Key  key-down      -Key  key-up      N  let N milliseconds pass
 //   =A,B  the key map holds exactly A then B ("=" alone: empty)
 //   !N    keySignal has notified N times so far
+//   P+ P- typing turns private / public
 
 #include "app/key_overlay_app.h"
 #include "fake_messenger.h"
@@ -58,6 +59,8 @@ struct KeyOverlayFixture {
         send(op == '+' ? KeyEvent::Type::down : KeyEvent::Type::up, *key);
       } else if (op == '=') {
         if (keys() != arg) return QString("at '%1' the map holds '%2'").arg(step, keys());
+      } else if (op == 'P') {
+        setTypingPrivate(state, arg == "+");
       } else if (op == '!') {
         if (notifications != arg.toInt()) return QString("at '%1' notified %2 times").arg(step).arg(notifications);
       } else {

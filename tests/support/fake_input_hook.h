@@ -11,6 +11,7 @@ class FakeInputHook final : public InputHook {
  public:
   bool initialize() override {
     ++initializeCalls;
+    if (onInitialize) onInitialize();
     return initializeResult;
   }
   void addKeyListener(std::function<void(const KeyEvent&)> l) override { keyListeners.push_back(std::move(l)); }
@@ -24,6 +25,8 @@ class FakeInputHook final : public InputHook {
 
   bool initializeResult = true;
   int initializeCalls = 0;
+  // Runs inside initialize(), for tests of what happens before the hook starts.
+  std::function<void()> onInitialize;
   std::vector<std::function<void(const KeyEvent&)>> keyListeners;
   std::vector<std::function<void(const MouseEvent&)>> mouseListeners;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A sound handler that plays nothing and records the packs it was asked to load.
+// A sound handler that plays nothing and records the packs it was asked to load and the keys to play.
 
 #include <QCoro/QCoroTask>
 #include <string>
@@ -14,6 +14,10 @@ class FakeSoundHandler final : public SoundHandlerInterface {
     loads.push_back(path);
     co_return;
   }
-  QCoro::Task<> playKey(Key) override { co_return; }
+  QCoro::Task<> playKey(Key key) override {
+    plays.push_back(key);
+    co_return;
+  }
   std::vector<std::string> loads;
+  std::vector<Key> plays;
 };

@@ -76,7 +76,8 @@ char32_t builtInCodePoint(std::string_view name) {
                                                                        {"volume_up", 0xE050},
                                                                        {"volume_down", 0xE04D},
                                                                        {"volume_mute", 0xE04E},
-                                                                       {"help", 0xE887}};
+                                                                       {"help", 0xE887},
+                                                                       {"lock", 0xE897}};
   auto it = table.find(name);
   return it == table.end() ? 0 : it->second;
 }

@@ -267,6 +267,11 @@ void ArrowKey::paint(QPainter& painter, const QRectF& box) const {
   paintGlyph(painter, key_fonts::materialGlyph(glyphName(key_)), 24, glyphBox, color_);
 }
 
+void LockKey::paint(QPainter& painter, const QRectF& box) const {
+  const QRectF glyphBox(box.center().x() - 12, box.center().y() - 12 - 2, 24, 24);
+  paintGlyph(painter, key_fonts::materialGlyph("lock"), 24, glyphBox, color_);
+}
+
 ExtraKeys::ExtraKeys(KeyCode key, QColor color) : key_(key), color_(color) {}
 
 std::string_view ExtraKeys::getIconFromKey(KeyCode key) {
@@ -405,6 +410,7 @@ void WindowsLogoPainter::paint(QPainter& painter, const QRectF& box) const {
 }
 
 std::unique_ptr<KeyFace> makeKeyFace(Key key, QColor textColor, QColor modifierTextColor, const FaceOptions& options) {
+  if (key == privacyLockKey) return std::make_unique<LockKey>(textColor);
   switch (faceClassOf(key)) {
     case FaceClass::character:
       return std::make_unique<CharacterKey>(keyChar(key), textColor, options.characterWeight,

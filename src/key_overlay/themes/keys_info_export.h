@@ -115,6 +115,20 @@ class ArrowKey final : public KeyFace {
   QColor color_;
 };
 
+// The key the band shows in place of keys typed while typing is private: the lock character, drawn
+// as the lock glyph on a character-sized keycap of the chosen template.
+inline constexpr Key privacyLockKey = Key::typed(U'\U0001F512', KeyCode::Space);
+
+// The lock glyph, centred as the extra keys' glyphs are.
+class LockKey final : public KeyFace {
+ public:
+  explicit LockKey(QColor color) : color_(color) {}
+  void paint(QPainter& painter, const QRectF& box) const override;
+
+ private:
+  QColor color_;
+};
+
 class ExtraKeys final : public KeyFace {
  public:
   ExtraKeys(KeyCode key, QColor color);

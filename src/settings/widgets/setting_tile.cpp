@@ -59,6 +59,8 @@ SettingTile::SettingTile(std::string icon, QString title, QString subtitle, QWid
   texts->setSpacing(2);
   texts->addWidget(makeLabel(title_, 14, QFont::DemiBold));
   subtitle_ = makeLabel(subtitle, 12.5, QFont::Normal, true);
+  // A subtitle longer than the card is wide wraps, rather than widening the page past the window.
+  subtitle_->setWordWrap(true);
   subtitle_->setVisible(!subtitle.isEmpty());
   texts->addWidget(subtitle_);
   header_->addLayout(texts, 1);

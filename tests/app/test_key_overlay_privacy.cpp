@@ -1,0 +1,139 @@
+// Window 2 with a privacy monitor that the test switches: the monitor is started before the input
+// hook, its answer and the "hide_in_password_fields" setting together decide whether typing is
+// private, and the band then shows the lock keycap and nothing typed.
+
+#include <QtTest>
+
+#include "app/key_overlay_app.h"
+#include "fake_display_service.h"
+#include "fake_input_hook.h"
+#include "fake_messenger.h"
+#include "fake_privacy_monitor.h"
+#include "fake_sound_handler.h"
+#include "fake_timer_source.h"
+#include "key_overlay/key_overlay_window.h"
+#include "run_task.h"
+
+namespace {
+
+struct RoleFixture {
+  FakeMessenger messenger{keyOverlayWindowId};
+  WindowController controller{keyOverlayWindowId};
+  FakeInputHook hook;
+  FakeTimerSource timers;
+  FakeSoundHandler sounds;
+  Observable<CacheState> cacheState{CacheState()};
+  FakeDisplayService displays;
+  FakePrivacyMonitor privacy;
+  KeyOverlayRole role{{messenger, controller, hook, timers, sounds, cacheState, displays, privacy}};
+
+  RoleFixture() {
+    displays.displays = {DisplayRecord{"1", "one", QSizeF(1920, 1080), QPointF(0, 0), QSizeF(1920, 1080), 1.0}};
+  }
+  void key(KeyEvent::Type type, Key key) { hook.push(KeyEvent{type, key}); }
+  void tap(Key k) {
+    key(KeyEvent::Type::down, k);
+    key(KeyEvent::Type::up, k);
+  }
+  void setHidingEnabled(bool on) {
+    CacheState s = cacheState.value();
+    s.hide_in_password_fields = on;
+    cacheState.set(s, true);
+  }
+  std::vector<Key> shownKeycaps() {
+    std::vector<Key> out;
+    for (const auto& k : role.window()->panel().keycaps()) out.push_back(k->logicalKey());
+    return out;
+  }
+};
+
+}  // namespace
+
+class TestKeyOverlayPrivacy : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The hook's initialisation is the moment keys may arrive: the monitor must already run.
+  void monitorStartsBeforeTheHook() {
+    RoleFixture f;
+    int startsWhenHookInitialised = -1;
+    f.hook.onInitialize = [&] { startsWhenHookInitialised = f.privacy.starts; };
+    QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);
+    QCOMPARE(startsWhenHookInitialised, 1);
+    QCOMPARE(f.privacy.starts, 1);
+  }
+
+  void passwordFieldHidesTyping() {
+    RoleFixture f;
+    QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);
+    KeyState& state = f.role.keyState();
+
+    f.key(KeyEvent::Type::down, KeyCode::KeyA);
+    QVERIFY(state.keySignal.value().contains(KeyCode::KeyA));
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::KeyA});
+
+    // Focus moves into a password field while A is still held: A leaves the band at once.
+    f.privacy.setPrivate(true);
+    QVERIFY(state.keySignal.value().empty());
+    QVERIFY(f.shownKeycaps().empty());
+
+    const std::size_t soundsBefore = f.sounds.plays.size();
+    f.key(KeyEvent::Type::down, KeyCode::KeyS);
+    QVERIFY(state.keySignal.value().empty());
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{privacyLockKey});
+    f.key(KeyEvent::Type::up, KeyCode::KeyS);
+    f.key(KeyEvent::Type::up, KeyCode::KeyA);
+    f.timers.advance(releaseDelay);
+    QVERIFY(f.shownKeycaps().empty());
+    QCOMPARE(f.sounds.plays.size(), soundsBefore);
+
+    // Back in a normal field the keys show and sound again.
+    f.privacy.setPrivate(false);
+    f.tap(KeyCode::KeyN);
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::KeyN});
+    QCOMPARE(f.sounds.plays.back(), Key(KeyCode::KeyN));
+  }
+
+  // Switched off, the monitor's answer is ignored; switched on again while in a password field,
+  // hiding starts at once.
+  void settingDecides() {
+    RoleFixture f;
+    QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);
+    f.setHidingEnabled(false);
+    f.privacy.setPrivate(true);
+    f.key(KeyEvent::Type::down, KeyCode::KeyS);
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::KeyS});
+    QVERIFY(!f.role.keyState().typingPrivate);
+
+    f.setHidingEnabled(true);
+    QVERIFY(f.role.keyState().typingPrivate);
+    QVERIFY(f.role.keyState().keySignal.value().empty());
+    f.key(KeyEvent::Type::down, KeyCode::KeyE);
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{privacyLockKey});
+  }
+
+  void shortcutStillSentWhilePrivate() {
+    RoleFixture f;
+    QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);
+    f.privacy.setPrivate(true);
+    for (KeyCode k : {KeyCode::ControlLeft, KeyCode::ShiftLeft, KeyCode::AltLeft, KeyCode::KeyK})
+      f.key(KeyEvent::Type::down, k);
+    QCOMPARE(f.messenger.count("hotkey_keystroke"), 1);
+    QVERIFY(f.role.keyState().keySignal.value().empty());
+  }
+
+  // Hidden keys stay hidden whatever the band shows: with the keystrokes switched off no lock shows.
+  void noLockWhileKeystrokesAreOff() {
+    RoleFixture f;
+    QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);
+    CacheState s = f.cacheState.value();
+    s.show_keystrokes = false;
+    f.cacheState.set(s, true);
+    f.privacy.setPrivate(true);
+    f.key(KeyEvent::Type::down, KeyCode::KeyS);
+    QVERIFY(f.shownKeycaps().empty());
+  }
+};
+
+QTEST_MAIN(TestKeyOverlayPrivacy)
+#include "test_key_overlay_privacy.moc"
