@@ -23,6 +23,7 @@ RING_COLOUR = (0x1E, 0xFF, 0x74)  # the default cursor colour
 # a fresh recording of the null sink can start with a few samples of +-10.
 SILENT = 32
 TEMPLATE = "Laptop"  # a keycap template other than the default one
+CHOSEN_RING = "FF3B30"  # the cursor colour typed on the Cursor page
 
 
 def step(text):
@@ -256,6 +257,16 @@ class Run:
         assert peak <= SILENT, "with the volume at 0 the sink still hears samples up to %d" % peak
         step('Sounds page: the "Volume" slider clicked and moved to its start with Home: typing is silent '
              'at the sink (loudest sample %d)' % peak)
+
+        # Cursor page: a colour typed into the highlight colour's field recolours the ring.
+        self.ui.open_page("Cursor", "Highlight Color")
+        x, y = self.ui.click("Highlight Color hex code")
+        self.desktop.run(["xdotool", "key", "ctrl+a"])
+        self.desktop.run(["xdotool", "type", CHOSEN_RING])
+        self.desktop.run(["xdotool", "key", "Return"])
+        drawn = self.ring_in(CHOSEN_RING, "ring-chosen")
+        step('Cursor page: "%s" typed into the "Highlight Color" field at (%d, %d): the ring draws %d pixels '
+             'of that colour (ring-chosen.png)' % (CHOSEN_RING, x, y, drawn))
         self.ui.open_page("General", "General")
 
         # Theme: the window turns dark.
@@ -278,12 +289,14 @@ class Run:
             same, TEMPLATE, other)
         peak = self.typing_sound()
         assert peak <= SILENT, "after the restart the sink hears samples up to %d" % peak
+        drawn = self.ring_in(CHOSEN_RING, "restart-ring")
         window = self.desktop.geometry(self.settings_window())
         dark = self.brightness(self.shot("restart-theme"), window)
         assert dark < 80, "after the restart the window's mean brightness is %d" % dark
         step("after the restart every change is still there: Keystroke on (a keycap shows), the template %s "
              "(%d pixels of the band differ from it, %d from Default), volume 0 (loudest sample %d at the "
-             "sink), dark theme (mean brightness %d)" % (TEMPLATE, same, other, peak, dark))
+             "sink), the ring in %s (%d pixels), dark theme (mean brightness %d)" % (
+                 TEMPLATE, same, other, peak, CHOSEN_RING, drawn, dark))
 
         # Close hides the window; the tray icon brings it back.
         window = self.settings_window()
@@ -302,6 +315,19 @@ class Run:
         self.exit_from_settings("end")
         assert not self.tappora.pids(), "Tappora processes are left: %s" % self.tappora.pids()
         step("no Tappora process is left")
+
+    def ring_in(self, hex_colour, name):
+        """Moves the pointer and counts the ring's pixels of the colour given as six hex digits."""
+        colour = tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+        drawn = 0
+        for _ in range(5):  # the setting reaches window 1 through window 0's broadcast
+            ring, box, _ = self.ring_after_move(name)
+            drawn = pixels_near(ring, box, colour)
+            if drawn > 100:
+                break
+            time.sleep(0.5)
+        assert drawn > 100, "the ring draws only %d pixels of #%s" % (drawn, hex_colour)
+        return drawn
 
     def exit_from_settings(self, what):
         self.ui.click("Exit", deepest=False)
