@@ -3,6 +3,7 @@
 #include "settings/widgets/divider.h"
 #include "settings/widgets/setting_tile.h"
 #include "settings/widgets/sidebar_item.h"
+#include "settings/widgets/surface_card.h"
 #include "theme.h"
 
 #include <QBoxLayout>
@@ -19,23 +20,14 @@ namespace {
 constexpr int contentRadius = 24;  // the window's content is clipped to this radius
 constexpr int sideRadius = 18;
 constexpr int cardMargin = 8;
-constexpr int cardRadius = 16;
 constexpr int cardInset = 5;  // keeps the scrolled page off the card's rounded corners
 
-// The page card: surface colour, a 0.5-pixel border, corner radius 16.
-class PageCard : public QWidget {
+// The page card, whose scroll bar follows the theme.
+class PageCard : public SurfaceCard {
  public:
-  using QWidget::QWidget;
+  using SurfaceCard::SurfaceCard;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ATheme& t = AThemeProvider::of(this);
-    p.setPen(QPen(t.borderColor, 0.5));
-    p.setBrush(t.surfaceColor);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cardRadius, cardRadius);
-  }
   void changeEvent(QEvent* event) override {
     // The scroll bar follows the theme; the palette changes with it.
     if (event->type() == QEvent::PaletteChange)

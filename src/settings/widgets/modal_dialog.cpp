@@ -1,6 +1,7 @@
 #include "settings/widgets/modal_dialog.h"
 
 #include "settings/widgets/setting_tile.h"
+#include "settings/widgets/surface_card.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,26 +19,9 @@
 #include <vector>
 
 namespace {
-constexpr int cardRadius = 16;
 constexpr int cardPad = 24;
 constexpr int cardWidth = 380;
 constexpr qreal backdropSigma = 1.0;
-
-// The dialog's card: the surface colour, a thin border and a soft shadow (elevation 2).
-class DialogCard : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ATheme& t = AThemeProvider::of(this);
-    p.setPen(QPen(t.borderColor, 0.5));
-    p.setBrush(t.surfaceColor);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), cardRadius, cardRadius);
-  }
-};
 }  // namespace
 
 DialogButton::DialogButton(QString label, bool outlined, QWidget* parent)
@@ -81,7 +65,7 @@ ModalDialog::ModalDialog(QWidget* window) : QWidget(window->window()), cardWidth
   setObjectName(QStringLiteral("modalDialog"));
   setFocusPolicy(Qt::NoFocus);
   hide();
-  card_ = new DialogCard(this);
+  card_ = new SurfaceCard(this);
   card_->setObjectName(QStringLiteral("dialogCard"));
   cardLayout_ = new QVBoxLayout(card_);
   cardLayout_->setContentsMargins(cardPad, cardPad, cardPad, cardPad);
@@ -194,7 +178,7 @@ void ModalDialog::paintEvent(QPaintEvent*) {
   const QRectF card = QRectF(card_->geometry());
   for (int i = 1; i <= 6; ++i) {
     p.setBrush(QColor(0, 0, 0, 10));
-    p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), cardRadius + i, cardRadius + i);
+    p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), surfaceCardRadius + i, surfaceCardRadius + i);
   }
 }
 

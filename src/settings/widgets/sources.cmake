@@ -14,6 +14,8 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/key_chips.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setting_tile.h
   ${CMAKE_CURRENT_LIST_DIR}/setting_tile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/surface_card.h
+  ${CMAKE_CURRENT_LIST_DIR}/surface_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.h
   ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sidebar_item.h
