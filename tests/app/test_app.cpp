@@ -27,6 +27,25 @@ namespace {
 
 Json documentArgs(const CacheState& s) { return Json::array({s.toJson()}); }
 
+// Window 0's facilities, all fakes, for a settings window started in the test.
+struct WindowZeroFakes {
+  FakeMessenger messenger;
+  WindowController controller{0};
+  Observable<CacheState> cacheState{CacheState()};
+  FakeLaunchAtLogin login;
+  Observable<ATheme> themeSignal{ATheme::light()};
+  FakeSystemTray tray;
+  FakeUrlOpener urls;
+  FakeTimerSource timers;
+  FakeDisplayService displays;
+
+  WindowZeroFakes() { messenger.subWindowIds = {1, 2}; }
+  SettingsApp::Deps deps(const QString& dataDirectory, ReleaseRepository releases = ReleaseRepository::fromBuild()) {
+    return {messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
+            "/opt/tappora/tappora", TAPPORA_TEST_APP_DIR, dataDirectory, std::move(releases)};
+  }
+};
+
 }  // namespace
 
 class TestApp : public QObject {
@@ -83,92 +102,70 @@ class TestApp : public QObject {
 
   void settingsWindowMessages() {
     QTemporaryDir dir;
-    FakeMessenger messenger;
-    messenger.subWindowIds = {1, 2};
-    WindowController controller(0);
-    Observable<CacheState> cacheState{CacheState()};
-    FakeLaunchAtLogin login;
-    login.enabled = true;
-    Observable<ATheme> themeSignal{ATheme::light()};
-    FakeSystemTray tray;
-    FakeUrlOpener urls;
-    FakeTimerSource timers;
-    FakeDisplayService displays;
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
-                     "/opt/tappora/tappora",
-                     TAPPORA_TEST_APP_DIR, dir.path()});
-    QVERIFY(!messenger.handler());
+    WindowZeroFakes f;
+    f.login.enabled = true;
+    SettingsApp app(f.deps(dir.path()));
+    QVERIFY(!f.messenger.handler());
     QVERIFY(!runTask(app.runSettingsApp()).error);
-    QVERIFY(messenger.handler());
+    QVERIFY(f.messenger.handler());
     // The stored launch-at-login state mirrors the system's, and that write was broadcast.
     QCOMPARE(*app.store()->get("launch_at_startup"), Json(true));
-    QCOMPARE(cacheState.value().launch_at_startup, true);
-    QCOMPARE(login.executable, QString("/opt/tappora/tappora"));
-    QTRY_COMPARE(messenger.count("receive_sync_settings"), 3);
-    QCOMPARE(controller.window()->size(), QSize(700, 670));
-    QCOMPARE(controller.window()->minimumSize(), QSize(700, 600));
+    QCOMPARE(f.cacheState.value().launch_at_startup, true);
+    QCOMPARE(f.login.executable, QString("/opt/tappora/tappora"));
+    QTRY_COMPARE(f.messenger.count("receive_sync_settings"), 3);
+    QCOMPARE(f.controller.window()->size(), QSize(700, 670));
+    QCOMPARE(f.controller.window()->minimumSize(), QSize(700, 600));
     // The window starts in the stored colours (absent: light), with its tray icon.
-    QVERIFY(!themeSignal.value().isDark());
-    QVERIFY(tray.shown);
-    QVERIFY(tray.iconPath.endsWith("/assets/images/tray_icon.ico"));
-    QVERIFY(QFile::exists(tray.iconPath));
-    QVERIFY(!tray.id.isEmpty());
+    QVERIFY(!f.themeSignal.value().isDark());
+    QVERIFY(f.tray.shown);
+    QVERIFY(f.tray.iconPath.endsWith("/assets/images/tray_icon.ico"));
+    QVERIFY(QFile::exists(f.tray.iconPath));
+    QVERIFY(!f.tray.id.isEmpty());
     // A tray press comes back as "show", which brings the hidden window back.
-    controller.window()->hide();
-    QVERIFY(tray.press());
-    QCOMPARE(messenger.count("show"), 1);
-    QVERIFY(!runTask(messenger.handler()("show", nullptr, 0)).error);
-    QVERIFY(controller.window()->isVisible());
+    f.controller.window()->hide();
+    QVERIFY(f.tray.press());
+    QCOMPARE(f.messenger.count("show"), 1);
+    QVERIFY(!runTask(f.messenger.handler()("show", nullptr, 0)).error);
+    QVERIFY(f.controller.window()->isVisible());
 
     auto send = [&](const char* method) {
-      QVERIFY(!runTask(messenger.handler()(method, nullptr, 2)).error);
+      QVERIFY(!runTask(f.messenger.handler()(method, nullptr, 2)).error);
       QTest::qWait(20);  // let the broadcast that the write started run its course
     };
-    messenger.invocations.clear();
+    f.messenger.invocations.clear();
     send("hotkey_cursor");
-    QCOMPARE(cacheState.value().show_cursor, false);
-    QCOMPARE(messenger.count("receive_sync_settings"), 3);  // one pass: windows 0, 1, 2
+    QCOMPARE(f.cacheState.value().show_cursor, false);
+    QCOMPARE(f.messenger.count("receive_sync_settings"), 3);  // one pass: windows 0, 1, 2
     send("hotkey_cursor");
-    QCOMPARE(cacheState.value().show_cursor, true);
-    QCOMPARE(messenger.count("receive_sync_settings"), 6);
+    QCOMPARE(f.cacheState.value().show_cursor, true);
+    QCOMPARE(f.messenger.count("receive_sync_settings"), 6);
     send("hotkey_keystroke");
-    QCOMPARE(cacheState.value().show_keystrokes, false);
+    QCOMPARE(f.cacheState.value().show_keystrokes, false);
     send("enable_keys_overlay");
-    QCOMPARE(cacheState.value().show_keystrokes, true);
+    QCOMPARE(f.cacheState.value().show_keystrokes, true);
     send("disable_keys_overlay");
-    QCOMPARE(cacheState.value().show_keystrokes, false);
+    QCOMPARE(f.cacheState.value().show_keystrokes, false);
 
-    messenger.invocations.clear();
+    f.messenger.invocations.clear();
     send("trigger_sync_settings");
-    QCOMPARE(messenger.count("receive_sync_settings"), 3);
+    QCOMPARE(f.messenger.count("receive_sync_settings"), 3);
     send("receive_sync_settings");  // its own broadcast comes back and is ignored
     send("no_such_message");
-    QCOMPARE(messenger.invocations.size(), std::size_t{3});
+    QCOMPARE(f.messenger.invocations.size(), std::size_t{3});
 
     send("exit_app");
-    QCOMPARE(tray.removals, 1);
-    QVERIFY(!tray.shown);
-    QCOMPARE(messenger.exitCount, 1);
+    QCOMPARE(f.tray.removals, 1);
+    QVERIFY(!f.tray.shown);
+    QCOMPARE(f.messenger.exitCount, 1);
   }
 
   // "Check for Updates" on the General page opens the update dialog, which reads the feed of the
   // repository it was given; the About page shows the running version.
   void checkForUpdatesAndAbout() {
     QTemporaryDir dir;
-    FakeMessenger messenger;
-    messenger.subWindowIds = {1, 2};
-    WindowController controller(0);
-    Observable<CacheState> cacheState{CacheState()};
-    FakeLaunchAtLogin login;
-    Observable<ATheme> themeSignal{ATheme::light()};
-    FakeSystemTray tray;
-    FakeUrlOpener urls;
-    FakeTimerSource timers;
-    FakeDisplayService displays;
+    WindowZeroFakes f;
     LocalHttpServer server(LocalHttpServer::answer(200, "[]"));
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
-                     "/opt/tappora/tappora",
-                     TAPPORA_TEST_APP_DIR, dir.path(), {server.baseUrl(), QUrl("https://github.com"), "o", "r"}});
+    SettingsApp app(f.deps(dir.path(), {server.baseUrl(), QUrl("https://github.com"), "o", "r"}));
     QVERIFY(!runTask(app.runSettingsApp()).error);
 
     SettingTile* check = nullptr;
@@ -227,29 +224,18 @@ class TestApp : public QObject {
       dataDirectory = file + "/inside";  // a file stands where the folder should be
     }
 
-    FakeMessenger messenger;
-    messenger.subWindowIds = {1, 2};
-    WindowController controller(0);
-    Observable<CacheState> cacheState{CacheState()};
-    FakeLaunchAtLogin login;
-    login.enabled = true;
-    Observable<ATheme> themeSignal{ATheme::light()};
-    FakeSystemTray tray;
-    FakeUrlOpener urls;
-    FakeTimerSource timers;
-    FakeDisplayService displays;
-    SettingsApp app({messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
-                     "/opt/tappora/tappora",
-                     TAPPORA_TEST_APP_DIR, dataDirectory, {}});
+    WindowZeroFakes f;
+    f.login.enabled = true;
+    SettingsApp app(f.deps(dataDirectory, {}));
     QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
-    QVERIFY(messenger.handler());
-    QVERIFY(controller.window() && controller.window()->isVisible());
-    QCOMPARE(cacheState.value().show_cursor, !stored);
-    QCOMPARE(cacheState.value().launch_at_startup, true);
+    QVERIFY(f.messenger.handler());
+    QVERIFY(f.controller.window() && f.controller.window()->isVisible());
+    QCOMPARE(f.cacheState.value().show_cursor, !stored);
+    QCOMPARE(f.cacheState.value().launch_at_startup, true);
 
     // Hot keys still work, for this run at least.
-    QVERIFY(!runTask(messenger.handler()("hotkey_cursor", nullptr, 2)).error);
-    QCOMPARE(cacheState.value().show_cursor, stored);
+    QVERIFY(!runTask(f.messenger.handler()("hotkey_cursor", nullptr, 2)).error);
+    QCOMPARE(f.cacheState.value().show_cursor, stored);
     if (holder) sqlite3_close(holder);
   }
 
