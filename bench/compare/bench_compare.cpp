@@ -235,6 +235,7 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
   pump(6s);
   Damages damage = watchScreen(s.visible);
   KeyInjector keys;
+  keys.pointerAside();
   // Warm-up: the first keys load what is loaded lazily.
   for (int i = 0; i < 3; ++i) press(keys, damage, monitor, 'a');
   pump(4s);
@@ -279,7 +280,8 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
     r.typing = m.stop();
   }
   r.pss = pssMiB(pid);
-  std::fprintf(stderr, "%s: typing %.2f %%\n", s.name.c_str(), r.typing.tree);
+  std::fprintf(stderr, "%s: typing %.2f %% (X server %.2f %%); key → visible median %.2f ms\n", s.name.c_str(),
+               r.typing.tree, r.typing.x, r.visible.n ? r.visible.median : NAN);
 
   if (s.longIdle && s.sound) {
     pump(std::chrono::seconds(o.longIdleSeconds));

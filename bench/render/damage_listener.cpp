@@ -23,6 +23,12 @@ void KeyInjector::key(char letter, bool down, bool roundTrip) {
     XFlush(dpy);
 }
 
+void KeyInjector::pointerAside() {
+  auto* dpy = static_cast<Display*>(display_);
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 0, DisplayHeight(dpy, DefaultScreen(dpy)) / 2, CurrentTime);
+  XSync(dpy, False);
+}
+
 struct DamageListener::Impl {
   Display* dpy = nullptr;
   int eventBase = 0;

@@ -23,6 +23,11 @@ class KeyInjector {
   // trip, returns once the server has handled it (programs that listen through XRecord, such as
   // screenkey and bucklespring, miss keys injected without one on Xvfb).
   void key(char letter, bool down, bool roundTrip = false);
+  // Rests the pointer at the middle of the screen's left edge, where no window of the programs
+  // measured lies: without a window manager the keys go to the window under the pointer, and a
+  // program's own window there (Tappora's settings window opens in the middle) would take them as
+  // typing into it, which a user typing into another program does not ask of it.
+  void pointerAside();
 
  private:
   void* display_;

@@ -446,6 +446,39 @@ class TestKeycapRender : public QObject {
     QVERIFY2(near(now, expected), qPrintable(describe(now)));
   }
 
+  void keyTypedAgainInANewLook_data() {
+    QTest::addColumn<QString>("otherTemplate");
+    QTest::addColumn<KeyThemeScheme>("otherScheme");
+    QTest::newRow("another template") << "Laptop" << fullScheme();
+    QTest::newRow("another key colour") << "Default" << fullScheme().copyWith({.key = cyan});
+  }
+  // Keycap images are kept for keys typed again: a key typed again after the look changed shows the
+  // new look, not the image kept from the old one.
+  void keyTypedAgainInANewLook() {
+    QFETCH(QString, otherTemplate);
+    QFETCH(KeyThemeScheme, otherScheme);
+    const auto keycapImage = [](Panel& p) {
+      p.settle();
+      return p.image().copy(p.app.keycapRect(0).toAlignedRect().adjusted(-2, -2, 2, 6));
+    };
+    Panel p("Default", fullScheme());
+    p.press(KeyCode::KeyA);
+    const QImage before = keycapImage(p);
+    p.configure([&](CacheState& s) {
+      s.keystroke_theme_name = otherTemplate.toStdString();
+      s.keystroke_theme_scheme_name = otherScheme;
+    });
+    p.press(KeyCode::KeyA);
+    QVERIFY(keycapImage(p) != before);
+    // And back: the first look again, as it was.
+    p.configure([&](CacheState& s) {
+      s.keystroke_theme_name = "Default";
+      s.keystroke_theme_scheme_name = fullScheme();
+    });
+    p.press(KeyCode::KeyA);
+    QCOMPARE(keycapImage(p), before);
+  }
+
   void repaintsOnlyTheChangedKeycap() {
     Panel p;
     p.app.show();

@@ -99,23 +99,62 @@ void KeyCapTheme::paintDirect(QPainter& painter, const QRectF& box) const {
   }
 }
 
+namespace {
+
+// Keycap images drawn lately, shared by all keycaps (painting happens on the GUI thread only): a key
+// typed again is copied from here rather than drawn and its label shaped again. The most recently
+// used come first.
+struct DrawnKeycap {
+  QString templateName;
+  Key key;
+  KeyThemeScheme theme;
+  qreal dpr;
+  QPointF fraction;
+  QImage image;
+};
+constexpr std::size_t drawnKeycapCount = 40;
+
+std::vector<DrawnKeycap>& drawnKeycaps() {
+  static std::vector<DrawnKeycap> images;
+  return images;
+}
+
+}  // namespace
+
 const QImage& KeyCapTheme::cachedImage(qreal dpr, QPointF fraction) const {
-  if (cache_.isNull() || cacheDpr_ != dpr || cacheFraction_ != fraction) {
-    const QRectF bounds = paintBounds(QPointF(0, 0));
-    cache_ = QImage((bounds.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    cache_.setDevicePixelRatio(dpr);
-    cache_.fill(Qt::transparent);
+  if (!cache_.isNull() && cacheDpr_ == dpr && cacheFraction_ == fraction) return cache_;
+  cacheDpr_ = dpr;
+  cacheFraction_ = fraction;
+  const QString name = templateName();
+  auto& drawn = drawnKeycaps();
+  const auto same = [&](const DrawnKeycap& d) {
+    return d.key == key_ && d.dpr == dpr && d.fraction == fraction && d.templateName == name && d.theme == theme_;
+  };
+  if (auto it = std::find_if(drawn.begin(), drawn.end(), same); it != drawn.end()) {
+    std::rotate(drawn.begin(), it, it + 1);
+    cache_ = drawn.front().image;
+    return cache_;
+  }
+  const QRectF bounds = paintBounds(QPointF(0, 0));
+  cache_ = QImage((bounds.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  cache_.setDevicePixelRatio(dpr);
+  cache_.fill(Qt::transparent);
+  {
     QPainter p(&cache_);
     p.translate(-bounds.topLeft() + fraction / dpr);
     paintDirect(p, QRectF(0, 0, width(), height));
-    cacheDpr_ = dpr;
-    cacheFraction_ = fraction;
   }
+  if (drawn.size() == drawnKeycapCount) drawn.pop_back();
+  drawn.insert(drawn.begin(), DrawnKeycap{name, key_, theme_, dpr, fraction, cache_});
   return cache_;
 }
 
 void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
   const QRectF box(origin, QSizeF(width(), height));
+  const QRectF bounds = paintBounds(QPointF(0, 0));
+  // Where the image's corner lands at full size: the image is drawn aligned to those device pixels,
+  // and while it grows it is the same image, scaled.
+  const QPointF device = painter.deviceTransform().map(origin + bounds.topLeft());
   painter.save();
   if (scale != 1.0) {
     const QPointF pivot(box.center().x(), box.bottom());
@@ -129,15 +168,13 @@ void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
     painter.restore();
     return;
   }
-  // Drawn once into an image aligned to the device pixels it lands on; later paints only copy it,
-  // scaled while the press animation runs.
+  // Drawn once into an image; later paints only copy it, scaled while the press animation runs.
   const qreal dpr = painter.device()->devicePixelRatioF();
-  const QRectF bounds = paintBounds(QPointF(0, 0));
-  QPointF fraction;
-  if (scale == 1.0) {
-    const QPointF device = painter.deviceTransform().map(origin + bounds.topLeft());
-    fraction = QPointF(device.x() - std::floor(device.x()), device.y() - std::floor(device.y()));
-  }
+  const QPointF fraction(device.x() - std::floor(device.x()), device.y() - std::floor(device.y()));
+  // The image's edges are its transparent margin, so a scaled one needs no antialiased edge; an
+  // antialiased edge cuts each row into several spans, and a fill of that many spans is handed to
+  // worker threads, which costs more to wake than the fill itself.
+  if (scale != 1.0) painter.setRenderHint(QPainter::Antialiasing, false);
   painter.drawImage(origin + bounds.topLeft() - fraction / dpr, cachedImage(dpr, fraction));
   painter.restore();
 }
