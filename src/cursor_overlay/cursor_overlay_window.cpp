@@ -59,8 +59,6 @@ void CursorOverlayWindow::stayOnTop() {
   window_manager::setAlwaysOnTop(this, true);
   // The toolkit's raise does not restack this override-redirect window on X11; ask directly.
   pointer_.raiseWindow(winId());
-  // A warped pointer reports no motion: while the poll rests, this tick looks instead.
-  if (motionReported_ && !pollTimer_.isActive()) pollPointer();
 }
 
 void CursorOverlayWindow::onPointerMotion() {

@@ -123,6 +123,15 @@ class TestCursorOverlayX11 : public QObject {
       // Caught, the poll comes to rest again.
       QTRY_VERIFY(!window.isPolling());
     }
+    // The server only tells of a pointer event that follows a settled stretch. Clicks 20 ms
+    // apart keep the pointer from settling; a warp a moment after the last one must still be
+    // caught, so the poll may not rest before the pointer has settled.
+    for (int i = 0; i < 15; ++i) {
+      x_.click();
+      QTest::qWait(20);
+    }
+    x_.warpPointer(700, 300);
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(window), QPoint(636, 236), 2000);
   }
 
   // With the real X11 hook: XTEST motion is relayed to window 2 as "mouse_move" with the

@@ -2,75 +2,78 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <string>
 
 // Xlib after Qt: its macros (None, Bool, Status) break Qt's headers.
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/sync.h>
 // clang-format on
 
-X11PointerSource::X11PointerSource(const QString& displayName) : displayName_(displayName.toLocal8Bit()) {
-  display_ = XOpenDisplay(displayName_.isEmpty() ? nullptr : displayName_.constData());
+X11PointerSource::X11PointerSource(const QString& displayName) {
+  const QByteArray name = displayName.toLocal8Bit();
+  display_ = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
   if (display_) root_ = DefaultRootWindow(display_);
 }
 
 X11PointerSource::~X11PointerSource() {
-  if (warpThread_.joinable()) {
-    {
-      std::lock_guard lock(warpMutex_);
-      stopping_ = true;
-    }
-    warpWake_.notify_all();
-    warpThread_.join();
-  }
   notifier_.reset();
-  if (display_) XCloseDisplay(display_);
-}
-
-void X11PointerSource::watchWarps() {
-  Display* display = XOpenDisplay(displayName_.isEmpty() ? nullptr : displayName_.constData());
-  if (!display) return;
-  const Window root = DefaultRootWindow(display);
-  std::unique_lock lock(warpMutex_);
-  while (!stopping_) {
-    if (!resting_) {
-      warpWake_.wait(lock, [this] { return stopping_ || resting_; });
-      continue;
-    }
-    if (warpWake_.wait_for(lock, warpCheckInterval, [this] { return stopping_ || !resting_; })) continue;
-    lock.unlock();
-    Window r = 0, child = 0;
-    int x = 0, y = 0, winX = 0, winY = 0;
-    unsigned int mask = 0;
-    const bool onScreen = XQueryPointer(display, root, &r, &child, &x, &y, &winX, &winY, &mask);
-    lock.lock();
-    if (!onScreen || !resting_ || QPoint(x, y) == restPosition_) continue;
-    // Reported once: the event loop polls again from here on, and rests anew when still.
-    resting_ = false;
-    QMetaObject::invokeMethod(
-        &context_,
-        [this] {
-          if (moved_) moved_();
-        },
-        Qt::QueuedConnection);
-  }
-  XCloseDisplay(display);
+  if (display_) XCloseDisplay(display_);  // the server frees the alarm with the connection
 }
 
 bool X11PointerSource::watchMotion(std::function<void()> moved) {
-  if (!display_) return false;
+  if (!display_ || !watchPointerEvents()) return false;
+  moved_ = std::move(moved);
+  listen();
+  return true;
+}
+
+bool X11PointerSource::watchPointerEvents() {
   int event = 0, error = 0;
   if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error)) return false;
   int major = 2, minor = 0;
   if (XIQueryVersion(display_, &major, &minor) != Success) return false;
+  if (!XSyncQueryExtension(display_, &syncEventBase_, &error) || !XSyncInitialize(display_, &major, &minor))
+    return false;
+
+  // The idle time of the pointer whose position XQueryPointer reports: unless a client pointer
+  // was chosen, the first master pointer.
+  int pointerId = 0;
+  if (!XIGetClientPointer(display_, None, &pointerId) || pointerId <= 0) {
+    int devices = 0;
+    XIDeviceInfo* info = XIQueryDevice(display_, XIAllMasterDevices, &devices);
+    for (int i = 0; i < devices && pointerId <= 0; ++i)
+      if (info[i].use == XIMasterPointer) pointerId = info[i].deviceid;
+    if (info) XIFreeDeviceInfo(info);
+  }
+  const std::string counterName = "DEVICEIDLETIME " + std::to_string(pointerId);
+  int count = 0;
+  XSyncSystemCounter* counters = XSyncListSystemCounters(display_, &count);
+  for (int i = 0; i < count; ++i)
+    if (counterName == counters[i].name) idleCounter_ = counters[i].counter;
+  if (counters) XSyncFreeSystemCounterList(counters);
+  if (!idleCounter_) return false;
+
+  // Fires each time the idle time drops from at least `settledMs` to below it; stays armed.
+  XSyncAlarmAttributes alarm{};
+  alarm.trigger.counter = idleCounter_;
+  alarm.trigger.value_type = XSyncAbsolute;
+  XSyncIntToValue(&alarm.trigger.wait_value, settledMs);
+  alarm.trigger.test_type = XSyncNegativeTransition;
+  XSyncIntToValue(&alarm.delta, 0);
+  alarm.events = True;
+  alarm_ = XSyncCreateAlarm(display_,
+                            XSyncCACounter | XSyncCAValueType | XSyncCAValue | XSyncCATestType | XSyncCADelta |
+                                XSyncCAEvents,
+                            &alarm);
+  if (!alarm_) return false;
+
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(bits, XI_RawMotion);
   XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
   if (XISelectEvents(display_, root_, &mask, 1) != Success) return false;
   XFlush(display_);
-  moved_ = std::move(moved);
-  listen();
-  if (!warpThread_.joinable()) warpThread_ = std::thread([this] { watchWarps(); });
   return true;
 }
 
@@ -118,6 +121,8 @@ bool X11PointerSource::takeQueuedMotion() {
         stacking |= e.xcirculate.window != ownWindow_;
         break;
       default:
+        // The pointer's alarm: an event of the pointer after a settled stretch, maybe a warp.
+        motion |= syncEventBase_ >= 0 && e.type == syncEventBase_ + XSyncAlarmNotify;
         break;
     }
   }
@@ -134,18 +139,20 @@ void X11PointerSource::onReadable() {
 
 void X11PointerSource::pauseReports(bool paused) {
   if (notifier_) notifier_->setEnabled(!paused);
-  {
-    std::lock_guard lock(warpMutex_);
-    resting_ = !paused && lastRead_.has_value();
-    restPosition_ = lastRead_;
-  }
-  warpWake_.notify_all();
 }
 
 bool X11PointerSource::motionPending() {
-  const bool pending = pendingMotion_;
+  const bool pending = pendingMotion_ || !pointerSettled();
   pendingMotion_ = false;
   return pending;
+}
+
+bool X11PointerSource::pointerSettled() {
+  if (!idleCounter_) return true;
+  XSyncValue idle;
+  const bool read = XSyncQueryCounter(display_, idleCounter_, &idle);
+  if (notifier_ && takeQueuedMotion()) pendingMotion_ = true;
+  return !read || XSyncValueHigh32(idle) > 0 || XSyncValueLow32(idle) >= unsigned(settledMs);
 }
 
 std::optional<QPoint> X11PointerSource::position() {
@@ -159,8 +166,7 @@ std::optional<QPoint> X11PointerSource::position() {
   // see them.
   if (notifier_ && takeQueuedMotion()) pendingMotion_ = true;
   if (!onScreen) return std::nullopt;
-  lastRead_ = QPoint(rootX, rootY);
-  return lastRead_;
+  return QPoint(rootX, rootY);
 }
 
 std::unique_ptr<PointerSource> createPointerSource() {

@@ -2,13 +2,8 @@
 // The pointer position straight from the X server, on a connection of its own so that a query
 // never waits behind the toolkit's traffic (about 7 µs against 74 µs through Qt).
 
-#include <QObject>
 #include <QString>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/pointer.h"
 
@@ -17,9 +12,9 @@ typedef struct _XDisplay Display;
 
 class X11PointerSource final : public PointerSource {
  public:
-  // Often enough to catch a warp within 100 ms; each check costs a round trip to the server on
-  // that thread and wakes nothing else.
-  static constexpr std::chrono::milliseconds warpCheckInterval{80};
+  // A pointer that has not reported for this long is settled: from then on the server itself
+  // tells of its next event, a warp included.
+  static constexpr int settledMs = 40;
 
   // Opens a connection to `displayName` (empty: $DISPLAY).
   explicit X11PointerSource(const QString& displayName = {});
@@ -30,11 +25,14 @@ class X11PointerSource final : public PointerSource {
   bool isOpen() const { return display_ != nullptr; }
   std::optional<QPoint> position() override;
   // Through XInput 2 raw motion, which every pointer device reports (XTEST included) but a
-  // warp of the pointer does not.
+  // warp of the pointer does not. Warps are caught by an alarm of the SYNC extension on the
+  // pointer's idle-time counter: the server resets that counter for every event of the pointer,
+  // warps too, and the alarm fires when it drops below `settledMs` (never for a key). Without
+  // either extension the position has to be polled.
   bool watchMotion(std::function<void()> moved) override;
+  // Also true while the pointer is not yet settled: the alarm only fires for an event after a
+  // settled stretch, so until then the caller has to look itself.
   bool motionPending() override;
-  // While reports are not paused, a thread of its own also compares the position with the last
-  // one read every `warpCheckInterval`: a warp of the pointer reports no motion.
   void pauseReports(bool paused) override;
   // Through structure events of the root window.
   bool watchStacking(unsigned long ownWindow, std::function<void()> changed) override;
@@ -45,26 +43,18 @@ class X11PointerSource final : public PointerSource {
   bool takeQueuedMotion();
   void onReadable();
   void listen();
-  void watchWarps();
+  bool watchPointerEvents();
+  bool pointerSettled();
 
   Display* display_ = nullptr;
   unsigned long root_ = 0;
   int xiOpcode_ = -1;
+  int syncEventBase_ = -1;
+  unsigned long idleCounter_ = 0;  // the master pointer's DEVICEIDLETIME
+  unsigned long alarm_ = 0;
   bool pendingMotion_ = false;
   std::function<void()> moved_;
   std::function<void()> stackingChanged_;
   unsigned long ownWindow_ = 0;
   std::unique_ptr<QSocketNotifier> notifier_;
-
-  // The warp check: its thread, with a connection of its own, looks while `resting_`, from
-  // `restPosition_` (the last position read on the event loop), and posts `moved_` to `context_`.
-  QByteArray displayName_;
-  QObject context_;
-  std::optional<QPoint> lastRead_;
-  std::mutex warpMutex_;
-  std::condition_variable warpWake_;
-  bool resting_ = false;
-  bool stopping_ = false;
-  std::optional<QPoint> restPosition_;
-  std::thread warpThread_;
 };
