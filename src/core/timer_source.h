@@ -22,10 +22,17 @@ class TimerSource {
   virtual std::chrono::system_clock::time_point now() const = 0;
 };
 
-// The real timers of the window's event loop.
+// The real timers of the event loop of the thread that builds the source; they end with the source.
 class QtTimerSource final : public TimerSource {
  public:
+  QtTimerSource();
+  ~QtTimerSource() override;
   std::shared_ptr<TimerHandle> singleShot(std::chrono::milliseconds delay,
                                           std::function<void()> action) override;
   std::chrono::system_clock::time_point now() const override;
+
+  class Host;
+
+ private:
+  std::unique_ptr<Host> host_;
 };

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "core/modifier_keys.h"
 #include "key_overlay/themes/key_fonts.h"
@@ -220,9 +221,7 @@ void KeyOverlayApp::paintPanel(QPainter& painter, const QRegion& clip) const {
   const auto now = timers_.now();
   auto drawContent = [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath background;
-    background.addRoundedRect(panel_, panelRadius, panelRadius);
-    p.fillPath(background, toQColor(windowColour_));
+    drawBackground(p);
     p.setClipRect(panel_, Qt::IntersectClip);
     for (std::size_t i = 0; i < keycaps_.size(); ++i) {
       const QRectF r = keycapRect(i);
@@ -250,6 +249,34 @@ void KeyOverlayApp::paintPanel(QPainter& painter, const QRegion& clip) const {
     drawContent(painter);
   }
   painter.restore();
+}
+
+void KeyOverlayApp::drawBackground(QPainter& painter) const {
+  if (!painter.device() || painter.transform().type() > QTransform::TxTranslate) {
+    QPainterPath background;
+    background.addRoundedRect(panel_, panelRadius, panelRadius);
+    painter.fillPath(background, toQColor(windowColour_));
+    return;
+  }
+  // Drawn once into an image aligned to the device pixels it lands on, as long as the panel keeps
+  // its size and colour: a key press then copies the part it repaints.
+  const qreal dpr = painter.device()->devicePixelRatioF();
+  const QPointF device = painter.deviceTransform().map(panel_.topLeft());
+  const QPointF fraction(device.x() - std::floor(device.x()), device.y() - std::floor(device.y()));
+  Background& b = background_;
+  if (b.image.isNull() || b.size != panel_.size() || b.colour != windowColour_ || b.dpr != dpr ||
+      b.fraction != fraction) {
+    b = {QImage((panel_.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied), panel_.size(),
+         windowColour_, dpr, fraction};
+    b.image.setDevicePixelRatio(dpr);
+    b.image.fill(Qt::transparent);
+    QPainter p(&b.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath background;
+    background.addRoundedRect(QRectF(fraction / dpr, panel_.size()), panelRadius, panelRadius);
+    p.fillPath(background, toQColor(windowColour_));
+  }
+  painter.drawImage(panel_.topLeft() - fraction / dpr, b.image);
 }
 
 void KeyOverlayApp::paintEvent(QPaintEvent* event) {

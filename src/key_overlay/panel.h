@@ -7,6 +7,7 @@
 // animates; only the keycaps that changed are repainted, and a frame timer runs only while a keycap
 // animates.
 
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 #include <memory>
@@ -70,6 +71,8 @@ class KeyOverlayApp : public QWidget {
   bool growing(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const;
   void scheduleFrame();
   void onFrame();
+  // The panel's rounded background.
+  void drawBackground(QPainter& painter) const;
 
   Observable<CacheState>& cacheState_;
   Observable<KeyMap>& keySignal_;
@@ -84,4 +87,12 @@ class KeyOverlayApp : public QWidget {
   Argb windowColour_ = 0;
   bool hovered_ = false;
   std::shared_ptr<TimerHandle> frame_;
+  struct Background {
+    QImage image;
+    QSizeF size;
+    Argb colour = 0;
+    qreal dpr = 0;
+    QPointF fraction;
+  };
+  mutable Background background_;
 };

@@ -200,6 +200,32 @@ class TestCore : public QObject {
     QVERIFY(!fired);
   }
 
+  // A timer fires once, kept handle or not; the handle of one that fired (or was cancelled) no longer
+  // reaches the event loop's timer, whose number a later timer may be given.
+  void timersFireOnceAndOldHandlesLeaveLaterTimersAlone() {
+    QtTimerSource timers;
+    int first = 0, dropped = 0, later = 0;
+    const auto firstHandle = timers.singleShot(std::chrono::milliseconds(0), [&] { ++first; });
+    timers.singleShot(std::chrono::milliseconds(0), [&] { ++dropped; });
+    QTRY_VERIFY(first == 1 && dropped == 1);
+    QVERIFY(!firstHandle->isActive());
+    const auto laterHandle = timers.singleShot(std::chrono::milliseconds(0), [&] { ++later; });
+    firstHandle->cancel();
+    QVERIFY(laterHandle->isActive());
+    QTRY_COMPARE(later, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(first, 1);
+    QCOMPARE(dropped, 1);
+
+    const auto cancelled = timers.singleShot(std::chrono::milliseconds(0), [&] { ++first; });
+    cancelled->cancel();
+    QVERIFY(!cancelled->isActive());
+    const auto next = timers.singleShot(std::chrono::milliseconds(0), [&] { ++later; });
+    cancelled->cancel();
+    QTRY_COMPARE(later, 2);
+    QCOMPARE(first, 1);
+  }
+
   void observable() {
     QObject owner;
     Observable<int> value(1);
