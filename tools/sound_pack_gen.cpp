@@ -31,8 +31,13 @@ namespace {
 
 constexpr int rate = 48000;
 constexpr double pi = 3.14159265358979323846;
-// Silence before each key's onset, so the encoder's pre-echo stays inside the key's stretch.
+// Silence before each key's onset, so that the encoder's pre-echo lands in the recording and
+// not on the previous key's tail.
 constexpr double leadIn = 0.004;
+// Where a key's stretch starts in a one-recording pack: this long before the onset. Decoded,
+// everything earlier is exact silence (the pre-echo starts under a millisecond before the onset),
+// and silence at the start of a stretch would only delay the key's sound.
+constexpr int stretchLeadMs = 1;
 
 class Rng {
  public:
@@ -458,8 +463,9 @@ void writePack(const Profile& p, const fs::path& root, bool preview) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
       const std::size_t at = i * slotMs * rate / 1000;
       std::copy(sounds[i].begin(), sounds[i].end(), all.begin() + std::ptrdiff_t(at));
-      const int lengthMs = int(std::ceil(double(sounds[i].size()) * 1000.0 / rate));
-      defines[std::to_string(codes[i])] = Json::array({int(i) * slotMs, lengthMs});
+      const int skipMs = int(leadIn * 1000) - stretchLeadMs;
+      const int lengthMs = int(std::ceil(double(sounds[i].size()) * 1000.0 / rate)) - skipMs;
+      defines[std::to_string(codes[i])] = Json::array({int(i) * slotMs + skipMs, lengthMs});
     }
     config["sound"] = "sound.ogg";
     writeChecked(dir / "sound.ogg", all, gain);

@@ -13,7 +13,7 @@
 // The floor client (bench_floor_client) gives the audio path's floor for the same key presses.
 //
 //   bench_compare --tappora PATH --floor PATH --x-pid PID --server-pid PID --monitor SOURCE
-//                 [--idle S] [--long-idle S] [--keys N] [--typing S] [--only NAME,...]
+//                 [--idle S] [--long-idle S] [--long-idle-keys N] [--keys N] [--typing S] [--only NAME,...]
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ namespace {
 struct Options {
   QString tappora, floor, monitor;
   int xPid = 0, serverPid = 0;
-  int idleSeconds = 30, longIdleSeconds = 60, keys = 20, typingSeconds = 20;
+  int idleSeconds = 30, longIdleSeconds = 60, longIdleKeys = 3, keys = 20, typingSeconds = 20;
   std::set<std::string> only;
 };
 
@@ -160,7 +160,8 @@ struct Subject {
 struct Result {
   bool ran = false;
   Stats visible, sink;
-  double firstAfterIdle = NAN;
+  double firstAfterIdle = NAN;  // the median of the samples
+  std::vector<double> firstAfterIdleSamples;
   CpuSpan idle, typing;
   double pss = 0;
 };
@@ -284,8 +285,17 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
                r.typing.tree, r.typing.x, r.visible.n ? r.visible.median : NAN);
 
   if (s.longIdle && s.sound) {
-    pump(std::chrono::seconds(o.longIdleSeconds));
-    if (auto p = press(keys, damage, monitor, 'q'); p.sink) r.firstAfterIdle = *p.sink;
+    // One key after each idle stretch: a single sample moves by several milliseconds with
+    // whatever else the machine does at that moment, so the row shows the median.
+    for (int i = 0; i < o.longIdleKeys; ++i) {
+      pump(std::chrono::seconds(o.longIdleSeconds));
+      if (auto p = press(keys, damage, monitor, 'q'); p.sink) r.firstAfterIdleSamples.push_back(*p.sink);
+    }
+    if (!r.firstAfterIdleSamples.empty()) {
+      std::vector<double> sorted = r.firstAfterIdleSamples;
+      std::sort(sorted.begin(), sorted.end());
+      r.firstAfterIdle = sorted[sorted.size() / 2];
+    }
   }
   endTree(pid);
   proc.waitForFinished(3000);
@@ -324,6 +334,7 @@ int main(int argc, char** argv) {
     else if (a == "--server-pid") o.serverPid = v.toInt();
     else if (a == "--idle") o.idleSeconds = v.toInt();
     else if (a == "--long-idle") o.longIdleSeconds = v.toInt();
+    else if (a == "--long-idle-keys") o.longIdleKeys = std::max(1, v.toInt());
     else if (a == "--keys") o.keys = v.toInt();
     else if (a == "--typing") o.typingSeconds = v.toInt();
     else if (a == "--only")
@@ -383,8 +394,11 @@ int main(int argc, char** argv) {
       "floor " + msText(fl.sink) + "; bucklespring " + msText(bs.sink),
       QString::asprintf("%.2f×", t.sink.median / fl.sink.median), "≤ 1.3× floor",
       t.sink.median <= 1.3 * fl.sink.median);
-  row(QString("the same, first key after %1 s idle").arg(o.longIdleSeconds),
-      std::isnan(t.firstAfterIdle) ? "–" : QString::asprintf("%.2f ms", t.firstAfterIdle), "",
+  QStringList idleSamples;
+  for (double v : t.firstAfterIdleSamples) idleSamples << QString::asprintf("%.2f", v);
+  row(QString("the same, first key after %1 s idle, median of %2").arg(o.longIdleSeconds).arg(o.longIdleKeys),
+      std::isnan(t.firstAfterIdle) ? "–" : QString::asprintf("%.2f ms", t.firstAfterIdle),
+      "samples " + idleSamples.join(", ") + " ms",
       QString::asprintf("%.2f×", t.firstAfterIdle / fl.sink.median), "≤ 1.6× floor",
       t.firstAfterIdle <= 1.6 * fl.sink.median);
   std::printf("| PSS of the process tree after typing | %.1f MiB (sounds off %.1f MiB) | screenkey %.1f MiB, "

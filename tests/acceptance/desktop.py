@@ -80,9 +80,12 @@ class Desktop:
                                      "/org/a11y/bus", "org.a11y.Bus.GetAddress"], check=False).returncode == 0,
                    20, "the accessibility bus")
 
-        # Sound: one null sink, recorded through its monitor.
+        # Sound: one null sink, recorded through its monitor. Without rewinds, so that the monitor
+        # holds what was played and nothing that was mixed ahead and then taken back (a recorder
+        # that connects may otherwise get a few such milliseconds first).
         self._start(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                     "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=t rate=48000"])
+                     "--load=module-native-protocol-unix",
+                     "--load=module-null-sink sink_name=t rate=48000 norewinds=1"])
         wait_until(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
 
         # The tray last, once the window manager runs.

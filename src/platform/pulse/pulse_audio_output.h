@@ -29,7 +29,9 @@ class PulseAudioOutput final : public AudioOutput {
     // Where the lines about losing and regaining the server go; standard output when empty.
     std::function<void(const std::string&)> notice;
     // The stream's target latency (its buffer plus the sink's) and the smallest request, in frames.
-    int latencyFrames = 240;
+    // The server gives the sink half of what is left after two requests: 6 ms and 2 ms leave the
+    // sink 1 ms, where 5 ms would leave it 0.5 ms and make the server wake twice as often.
+    int latencyFrames = 288;
     int requestFrames = 96;
     // How long to wait between attempts to reach a server that went away.
     int retryMs = 1000;
