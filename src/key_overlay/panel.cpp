@@ -89,7 +89,7 @@ qreal KeyOverlayApp::drawnScale(const KeyCapTheme& keycap, KeyPressAnimation::Cl
   const qreal scale = keycap.animation().scale(now);
   // The keycap grows about its bottom centre: its top moves by the most, or its sides on a wide key.
   const qreal reach = std::max(KeyCapTheme::height, keycap.width() / 2) * devicePixelRatioF();
-  return (1.0 - scale) * reach < 0.5 ? 1.0 : scale;
+  return (1.0 - scale) * reach < snapPixels ? 1.0 : scale;
 }
 
 bool KeyOverlayApp::growing(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const {

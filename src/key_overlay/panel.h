@@ -66,7 +66,10 @@ class KeyOverlayApp : public QWidget {
   void layoutPanel();
   void invalidate(const QRegion& region);
   // The scale a keycap is drawn at: its press animation's until what is left of the growth would
-  // move its edges by less than half a device pixel, then full size (and no more frames for it).
+  // move its edges by less than `snapPixels` device pixels, then full size (and no more frames for
+  // it). Under a pixel the last step cannot be seen; three quarters make it the fifth frame always
+  // (at 64 ms 0.56 px are left), where half a pixel left a sixth frame to a timer firing on time.
+  static constexpr qreal snapPixels = 0.75;
   qreal drawnScale(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const;
   bool growing(const KeyCapTheme& keycap, KeyPressAnimation::Clock::time_point now) const;
   void scheduleFrame();
