@@ -53,12 +53,14 @@ KeyOverlayWindow::KeyOverlayWindow(Observable<CacheState>& cacheState, Observabl
   window_manager::makeOverlay(this);
 }
 
-KeyOverlayWindow::~KeyOverlayWindow() = default;
+KeyOverlayWindow::~KeyOverlayWindow() { panel_->presentThrough(nullptr); }
 
 void KeyOverlayWindow::start() {
   setGeometry(0, 0, 0, 0);
   show();
   window_manager::setAlwaysOnTop(this, true);
+  presenter_ = createWindowPresenter(this);
+  panel_->presentThrough(presenter_.get());
 }
 
 void KeyOverlayWindow::updateWindow() { placement_->updateWindow(); }

@@ -16,6 +16,7 @@
 #include "key_overlay/panel.h"
 #include "key_overlay/placement.h"
 #include "platform/displays.h"
+#include "platform/window_presenter.h"
 #include "state/key_map.h"
 
 class KeyOverlayWindow : public QWidget {
@@ -41,6 +42,8 @@ class KeyOverlayWindow : public QWidget {
   KeyOverlayApp& panel() { return *panel_; }
   KeyOverlayPlacement& placement() { return *placement_; }
   OverlayWindowHandle& handle() { return *handle_; }
+  // What puts the band's paints on screen past the toolkit's backing store; null where the toolkit does.
+  const WindowPresenter* presenter() const { return presenter_.get(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -50,5 +53,6 @@ class KeyOverlayWindow : public QWidget {
   KeyOverlayApp* panel_;
   std::unique_ptr<OverlayWindowHandle> handle_;
   std::unique_ptr<KeyOverlayPlacement> placement_;
+  std::unique_ptr<WindowPresenter> presenter_;
   bool closable_ = false;
 };

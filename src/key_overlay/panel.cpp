@@ -187,7 +187,7 @@ void KeyOverlayApp::layoutPanel() {
 }
 
 void KeyOverlayApp::invalidate(const QRegion& region) {
-  if (region.isEmpty()) return;
+  if (region.isEmpty() || presentNow(region)) return;
   // A key press reaches the screen at once rather than on the next pass of the event loop.
   if (isVisible() && updatesEnabled())
     repaint(region);
@@ -212,8 +212,20 @@ void KeyOverlayApp::onFrame() {
       dirty += keycap.paintBounds(keycapRect(i).topLeft()).toAlignedRect();
     running = running || growing(keycap, now);
   }
-  if (!dirty.isEmpty()) update(dirty & panel_.toAlignedRect());
+  dirty &= panel_.toAlignedRect();
+  if (!dirty.isEmpty() && !presentNow(dirty)) update(dirty);
   if (running) scheduleFrame();
+}
+
+bool KeyOverlayApp::presentNow(const QRegion& region) {
+  if (!presenter_ || !isVisible() || !updatesEnabled()) return false;
+  // One rectangle: the compositor repaints one damaged area.
+  const QRect bounds = region.boundingRect();
+  const QPoint offset = mapTo(window(), QPoint());
+  return presenter_->present(bounds.translated(offset), [&](QPainter& p) {
+    p.translate(offset);
+    paintPanel(p, bounds);
+  });
 }
 
 void KeyOverlayApp::paintPanel(QPainter& painter, const QRegion& clip) const {

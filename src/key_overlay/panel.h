@@ -19,6 +19,7 @@
 #include "core/observable.h"
 #include "core/timer_source.h"
 #include "key_overlay/themes/key_cap.h"
+#include "platform/window_presenter.h"
 #include "state/key_map.h"
 
 // The entries of the key map that the panel shows, in order: the keys of `modifierKeys` by press time
@@ -57,6 +58,10 @@ class KeyOverlayApp : public QWidget {
   // Paints the panel as it stands now into `painter` (the widget's own painting).
   void paintPanel(QPainter& painter, const QRegion& clip) const;
 
+  // Key presses and animation frames are put on screen by `presenter` (of the window this panel
+  // fills) while it can; null: repainted as a widget.
+  void presentThrough(WindowPresenter* presenter) { presenter_ = presenter; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +70,9 @@ class KeyOverlayApp : public QWidget {
   void rebuild();
   void layoutPanel();
   void invalidate(const QRegion& region);
+  // Paints the bounding rectangle of `region` and puts it on screen at once through the presenter;
+  // false when there is none or it could not.
+  bool presentNow(const QRegion& region);
   // The scale a keycap is drawn at: its press animation's until what is left of the growth would
   // move its edges by less than `snapPixels` device pixels, then full size (and no more frames for
   // it). Under a pixel the last step cannot be seen; three quarters make it the fifth frame always
@@ -90,6 +98,7 @@ class KeyOverlayApp : public QWidget {
   Argb windowColour_ = 0;
   bool hovered_ = false;
   std::shared_ptr<TimerHandle> frame_;
+  WindowPresenter* presenter_ = nullptr;
   struct Background {
     QImage image;
     QSizeF size;

@@ -1,4 +1,4 @@
-# Sources of src/platform/x11: the global input hook and the pointer position on X11.
+# Sources of src/platform/x11: the global input hook, the pointer position and the window presenter on X11.
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.h
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.cpp
@@ -7,4 +7,5 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keysym_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pointer.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shm_presenter.cpp
 )
