@@ -1,5 +1,7 @@
 // The real keystroke overlay window on an X server of its own with a compositor: placement on the
-// display, the keycaps on screen, click-through, hover fade, and an empty band once the keys are gone.
+// display, the keycaps on screen, click-through, hover fade, an empty band once the keys are gone,
+// and the window's pixels through a press animation (put past the toolkit's backing store) the
+// same as the panel's offscreen rendering.
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -9,10 +11,12 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 #include "key_overlay/key_overlay_window.h"
 #include "key_overlay/themes/key_fonts.h"
 #include "platform/qt/qt_displays.h"
+#include "fake_timer_source.h"
 #include "private_x_server.h"
 #include "screenshot.h"
 
@@ -32,6 +36,44 @@ class Beneath : public QWidget {
 bool near(QColor a, QColor b, int tolerance = 6) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
          std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The window's own pixels (a redirected window keeps them in its pixmap), premultiplied ARGB.
+QImage windowPixels(QWidget& window) {
+  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(
+      c,
+      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()), 0, 0, uint16_t(window.width()),
+                    uint16_t(window.height()), ~0u),
+      nullptr);
+  if (!reply) return {};
+  QImage image;
+  if (reply->depth == 32 && xcb_get_image_data_length(reply) == window.width() * window.height() * 4)
+    image = QImage(xcb_get_image_data(reply), window.width(), window.height(), window.width() * 4,
+                   QImage::Format_ARGB32_Premultiplied)
+                .copy();
+  free(reply);
+  return image;
+}
+
+// The panel as it stands, drawn offscreen over a transparent window-sized image.
+QImage offscreenPixels(KeyOverlayWindow& window) {
+  QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  window.panel().paintPanel(painter, QRegion(window.rect()));
+  return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) n += p[x] != q[x];
+  }
+  return n;
 }
 
 }  // namespace
@@ -141,6 +183,65 @@ class TestOverlayWindowX11 : public QObject {
                              5000);
     QVERIFY(near(shot.pixelColor(panelSide), QColor::fromRgb(Beneath::colour)));
     QCOMPARE(window.geometry(), band);
+  }
+
+  // Each frame of a press animation, put on screen by the band's own shared-memory images, is
+  // pixel for pixel what the panel draws offscreen at that moment; so is the band after an expose.
+  void animationFramesOnScreenAsDrawn() {
+    CacheState settings;
+    settings.key_stroke_vertical_align = 0.5;
+    settings.key_stroke_horizontal_align = 0.5;
+    Observable<CacheState> cacheState{settings};
+    Observable<KeyMap> keySignal;
+    Observable<bool> hoverSignal{false};
+    QtDisplayService displays;
+    FakeTimerSource timers;
+    KeyOverlayWindow window(cacheState, keySignal, hoverSignal, displays, timers);
+    window.start();
+    // Xvfb has shared memory and a 32-bit visual: the band uses its own images.
+    QVERIFY(window.presenter());
+
+    auto press = [&](KeyCode key, const char* time) {
+      window.updateWindow();
+      keySignal.mutableValue().put(key, time);
+      keySignal.setForce();
+    };
+    press(KeyCode::ShiftLeft, "2024-05-01T09:30:12.100");
+    QTRY_VERIFY(window.width() > 100);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    timers.advance(std::chrono::milliseconds(200));
+    QTRY_COMPARE(differingPixels(windowPixels(window), offscreenPixels(window)), 0);
+
+    // A second key: it grows over five frames, the first at the press.
+    const int putBefore = window.presenter()->presented();
+    press(KeyCode::KeyW, "2024-05-01T09:30:12.300");
+    for (int frame = 0; frame <= 5; ++frame) {
+      if (frame > 0) timers.advance(KeyOverlayApp::frameInterval);
+      QCoreApplication::processEvents();
+      const QImage shown = windowPixels(window), drawn = offscreenPixels(window);
+      QVERIFY(!shown.isNull());
+      const int differing = differingPixels(shown, drawn);
+      if (differing != 0) {
+        shown.save(QDir::temp().filePath(QStringLiteral("band-shown.png")));
+        drawn.save(QDir::temp().filePath(QStringLiteral("band-drawn.png")));
+      }
+      QVERIFY2(differing == 0, qPrintable(QStringLiteral("frame %1: %2 pixels differ").arg(frame).arg(differing)));
+    }
+    QVERIFY(!window.panel().animating());
+    QCOMPARE(window.presenter()->presented() - putBefore, 5);
+
+    // An expose (as when a window above goes away on a desktop without a compositor): the toolkit
+    // shows its backing store there, which has not seen those frames unless it paints first.
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_expose_event_t expose{};
+    expose.response_type = XCB_EXPOSE;
+    expose.window = xcb_window_t(window.winId());
+    expose.width = uint16_t(window.width());
+    expose.height = uint16_t(window.height());
+    xcb_send_event(c, false, expose.window, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&expose));
+    xcb_flush(c);
+    QTest::qWait(200);
+    QCOMPARE(differingPixels(windowPixels(window), offscreenPixels(window)), 0);
   }
 };
 
