@@ -3,6 +3,8 @@
 // and the window's pixels through a press animation (put past the toolkit's backing store) the
 // same as the panel's offscreen rendering.
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,12 +13,11 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
-#include <xcb/xcb.h>
 
+#include "fake_timer_source.h"
 #include "key_overlay/key_overlay_window.h"
 #include "key_overlay/themes/key_fonts.h"
 #include "platform/qt/qt_displays.h"
-#include "fake_timer_source.h"
 #include "private_x_server.h"
 #include "screenshot.h"
 
@@ -41,11 +42,11 @@ bool near(QColor a, QColor b, int tolerance = 6) {
 // The window's own pixels (a redirected window keeps them in its pixmap), premultiplied ARGB.
 QImage windowPixels(QWidget& window) {
   xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-  xcb_get_image_reply_t* reply = xcb_get_image_reply(
-      c,
-      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()), 0, 0, uint16_t(window.width()),
-                    uint16_t(window.height()), ~0u),
-      nullptr);
+  xcb_get_image_reply_t* reply =
+      xcb_get_image_reply(c,
+                          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()), 0, 0,
+                                        uint16_t(window.width()), uint16_t(window.height()), ~0u),
+                          nullptr);
   if (!reply) return {};
   QImage image;
   if (reply->depth == 32 && xcb_get_image_data_length(reply) == window.width() * window.height() * 4)

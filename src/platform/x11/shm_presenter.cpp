@@ -4,6 +4,11 @@
 // only after that report, and only when the report has not come yet (the event loop was busy) does
 // the presenter wait for the server.
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,10 +19,6 @@
 #include <QWindow>
 #include <array>
 #include <cmath>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
 
 #include "core/log.h"
 #include "platform/window_presenter.h"
@@ -74,10 +75,10 @@ class ShmImage {
 
   // `rect` of the image to `window`, with a report when the server has read it.
   void put(xcb_window_t window, xcb_gcontext_t gc, QRect rect) {
-    const xcb_void_cookie_t cookie = xcb_shm_put_image(
-        c_, window, gc, uint16_t(image_.width()), uint16_t(image_.height()), int16_t(rect.x()), int16_t(rect.y()),
-        uint16_t(rect.width()), uint16_t(rect.height()), int16_t(rect.x()), int16_t(rect.y()), 32,
-        XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg_, 0);
+    const xcb_void_cookie_t cookie =
+        xcb_shm_put_image(c_, window, gc, uint16_t(image_.width()), uint16_t(image_.height()), int16_t(rect.x()),
+                          int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), int16_t(rect.x()),
+                          int16_t(rect.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg_, 0);
     sequence_ = uint16_t(cookie.sequence);
     busy_ = true;
   }
@@ -217,11 +218,13 @@ class ShmPresenter final : public QObject, public WindowPresenter, public QAbstr
 
 std::unique_ptr<WindowPresenter> createWindowPresenter(QWidget* window) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !window || !window->isWindow() || !window->windowHandle()) return nullptr;
+  // The toolkit's own switch for machines where shared memory with the server misbehaves.
+  if (!x11 || !window || !window->isWindow() || !window->windowHandle() ||
+      qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    return nullptr;
   xcb_connection_t* c = x11->connection();
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
   if (!shm || !shm->present) return nullptr;
   if (!takesArgb32(c, xcb_window_t(window->winId()))) return nullptr;
-  auto presenter = std::make_unique<ShmPresenter>(window, c, uint8_t(shm->first_event + XCB_SHM_COMPLETION));
-  return presenter;
+  return std::make_unique<ShmPresenter>(window, c, uint8_t(shm->first_event + XCB_SHM_COMPLETION));
 }
