@@ -128,6 +128,33 @@ class TestPulseOutput : public QObject {
     QVERIFY2(heard.total == 2 * perRound, qPrintable(describe(recording)));
   }
 
+  // A key that comes just as the output rests meets the old stream still going, or the resting
+  // stream before the server has asked it for anything: either way it is heard whole. Each round
+  // races the rest by pressing the moment it is decided; here about half the rounds meet the
+  // resting stream not yet filled, so twelve rounds meet both cases.
+  void aKeyAsItRestsIsHeardWhole() {
+    PulseFixture fx;
+    QVERIFY2(fx.open(), "the private sound server did not start");
+    QVERIFY(fx.restsAgain(0));
+    QVERIFY(fx.server.startRecording());
+    constexpr int rounds = 12;
+    for (int round = 0; round < rounds; ++round) {
+      const std::uint64_t rests = fx.output->restCount();
+      fx.press({KeyCode::KeyC});
+      QElapsedTimer waited;
+      waited.start();
+      while (fx.output->restCount() == rests && waited.elapsed() < 10000) {
+      }
+      fx.press({KeyCode::KeyA});
+      QVERIFY2(fx.restsAgain(rests + 1), "the output did not rest again after the keys had played");
+    }
+    QTest::qWait(100);
+    const auto recording = fx.server.stopRecording();
+    const Heard heard = hear(recording, {800, 200});
+    QVERIFY2(heard.clean, qPrintable(describe(recording)));
+    QVERIFY2(heard.total == rounds * 2LL * soundFrames * (800 + 200), qPrintable(describe(recording)));
+  }
+
   // Resting costs the server nothing: the stream waits corked and lets the sink sleep as long as it
   // can (this null sink goes up to 50 ms; merely corked, the stream would hold it at about 1 ms);
   // while keys sound, the sink runs at the stream's short latency. At start and after a key.
