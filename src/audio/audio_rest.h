@@ -1,6 +1,6 @@
 #pragma once
 // When an audio output rests: after a stretch of mixed silence with no voice left, an output stops
-// pulling the mix (a PulseAudio stream is closed, which costs the sound server nothing) until the
+// pulling the mix (a PulseAudio stream waits corked, which costs the sound server nothing) until the
 // event loop posts the next command. The mixer does not advance while the output rests, so a
 // command posted meanwhile is applied by the first render after the wake: nothing is lost or cut.
 //

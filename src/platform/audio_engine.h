@@ -56,7 +56,7 @@ struct AudioEngineOptions {
   // Frames per device period: small, so a key sounds within a few milliseconds.
   int periodFrames = 192;
   int maxVoices = 64;
-  // After this long without a voice the output rests (its stream closed, which costs nothing); the next
+  // After this long without a voice the output rests (its stream stopped, which costs nothing); the next
   // command starts it again, with nothing of that command lost.
   std::chrono::milliseconds restAfter{2000};
 };

@@ -1,7 +1,7 @@
 // Typing sounds through a real PulseAudio server: a private server with a null sink whose monitor
-// is recorded. The output rests (its stream closed) while idle; keys pressed then, and while it
-// wakes, must all be heard whole at their volume, and a server that goes away and comes back
-// stops the sounds and brings them back without ending the player.
+// is recorded. The output rests (on a corked stream with a long buffer) while idle; keys pressed
+// then, and while it wakes, must all be heard whole at their volume, and a server that goes away
+// and comes back stops the sounds and brings them back without ending the player.
 
 #include <QtTest>
 
@@ -38,7 +38,7 @@ struct PulseFixture {
                   "defines":{"30":"a.wav","48":"b.wav","46":"c.wav"}})");
   }
 
-  bool open() {
+  bool open(std::chrono::milliseconds restAfter = 300ms) {
     if (!server.start()) return false;
     PulseAudioOutput::Config config;
     config.server = server.address().toStdString();
@@ -50,7 +50,7 @@ struct PulseFixture {
     auto out = std::make_unique<PulseAudioOutput>(config);
     output = out.get();
     AudioEngineOptions options;
-    options.restAfter = 300ms;
+    options.restAfter = restAfter;
     engine = std::make_shared<MixerAudioEngine>(std::move(out), options);
     handler = std::make_unique<SoundHandler>(engine, cacheState, timers, SoundAssetDir(assets.path()));
     handler->init();
@@ -63,6 +63,17 @@ struct PulseFixture {
 
   void press(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys) runTaskFor(handler->playKey(k));
+  }
+  // What the server says of its sink inputs, and the null sink's configured latency in µs.
+  QString pactl(const QStringList& args) const {
+    QProcess p;
+    p.start("pactl", QStringList{"-s", server.address()} + args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  qint64 sinkLatencyUs() const {
+    const auto m = QRegularExpression("configured (\\d+) usec").match(pactl({"list", "sinks"}));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
   }
   // Waits until the output rests again after everything it was given has played.
   bool restsAgain(std::uint64_t after) {
@@ -115,6 +126,56 @@ class TestPulseOutput : public QObject {
     const Heard heard = hear(recording, levels);
     QVERIFY2(heard.clean, qPrintable(describe(recording)));
     QVERIFY2(heard.total == 2 * perRound, qPrintable(describe(recording)));
+  }
+
+  // A key that comes just as the output rests meets the old stream still going, or the resting
+  // stream before the server has asked it for anything: either way it is heard whole. Each round
+  // races the rest by pressing the moment it is decided; here about half the rounds meet the
+  // resting stream not yet filled, so twelve rounds meet both cases.
+  void aKeyAsItRestsIsHeardWhole() {
+    PulseFixture fx;
+    QVERIFY2(fx.open(), "the private sound server did not start");
+    QVERIFY(fx.restsAgain(0));
+    QVERIFY(fx.server.startRecording());
+    constexpr int rounds = 12;
+    for (int round = 0; round < rounds; ++round) {
+      const std::uint64_t rests = fx.output->restCount();
+      fx.press({KeyCode::KeyC});
+      QElapsedTimer waited;
+      waited.start();
+      while (fx.output->restCount() == rests && waited.elapsed() < 10000) {
+      }
+      fx.press({KeyCode::KeyA});
+      QVERIFY2(fx.restsAgain(rests + 1), "the output did not rest again after the keys had played");
+    }
+    QTest::qWait(100);
+    const auto recording = fx.server.stopRecording();
+    const Heard heard = hear(recording, {800, 200});
+    QVERIFY2(heard.clean, qPrintable(describe(recording)));
+    QVERIFY2(heard.total == rounds * 2LL * soundFrames * (800 + 200), qPrintable(describe(recording)));
+  }
+
+  // Resting costs the server nothing: the stream waits corked and lets the sink sleep as long as it
+  // can (this null sink goes up to 50 ms; merely corked, the stream would hold it at about 1 ms);
+  // while keys sound, the sink runs at the stream's short latency. At start and after a key.
+  void aRestingStreamLetsTheSinkSleep() {
+    PulseFixture fx;
+    QVERIFY2(fx.open(3s), "the private sound server did not start");
+    for (int round = 0; round < 2; ++round) {
+      const std::uint64_t rests = fx.output->restCount();
+      QVERIFY(fx.restsAgain(round == 0 ? 0 : rests));
+      QTRY_VERIFY2_WITH_TIMEOUT(fx.sinkLatencyUs() >= 40'000, qPrintable(fx.pactl({"list", "sinks"})), 10000);
+      const QString inputs = fx.pactl({"list", "sink-inputs"});
+      QCOMPARE(inputs.count("Sink Input #"), 1);
+      QVERIFY2(inputs.contains("Corked: yes"), qPrintable(inputs));
+
+      fx.press({KeyCode::KeyA});
+      // The output rests only 3 s after the key, so this sees the stream playing.
+      QTRY_VERIFY_WITH_TIMEOUT(fx.pactl({"list", "sink-inputs"}).contains("Corked: no"), 2000);
+      const qint64 playing = fx.sinkLatencyUs();
+      QVERIFY2(playing > 0 && playing <= 10'000, qPrintable(QString::number(playing)));
+      QVERIFY(!fx.output->resting());
+    }
   }
 
   // The server ends (as a restart does): the player goes on, a line says why the sounds stopped,

@@ -22,6 +22,20 @@ timeval inMs(int ms) {
   return tv;
 }
 
+pa_buffer_attr bufferAttr(int latencyFrames, int requestFrames) {
+  pa_buffer_attr attr{};
+  attr.maxlength = std::uint32_t(-1);
+  attr.tlength = std::uint32_t(latencyFrames * frameBytes);
+  attr.prebuf = std::uint32_t(-1);
+  attr.minreq = std::uint32_t(requestFrames * frameBytes);
+  attr.fragsize = std::uint32_t(-1);
+  return attr;
+}
+
+void forget(pa_operation* operation) {
+  if (operation) pa_operation_unref(operation);
+}
+
 // Holds the main loop's lock for a scope.
 class LoopLock {
  public:
@@ -145,15 +159,27 @@ void PulseAudioOutput::createStream() {
   }
   pa_stream_set_state_callback(stream_, &PulseAudioOutput::onStreamState, this);
   pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWrite, this);
-  pa_buffer_attr attr{};
-  attr.maxlength = std::uint32_t(-1);
-  attr.tlength = std::uint32_t(config_.latencyFrames * frameBytes);
-  attr.prebuf = std::uint32_t(-1);
-  attr.minreq = std::uint32_t(config_.requestFrames * frameBytes);
-  attr.fragsize = std::uint32_t(-1);
-  const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+  // Made while resting, it is the resting stream: corked, with the long buffer.
+  streamResting_ = rest_->resting();
+  restFilled_ = false;
+  wakeDeferred_ = false;
+  const pa_buffer_attr attr =
+      bufferAttr(streamResting_ ? config_.restLatencyFrames : config_.latencyFrames, config_.requestFrames);
+  auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+  if (streamResting_) flags = pa_stream_flags_t(flags | PA_STREAM_START_CORKED);
   if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
     lose(pa_strerror(pa_context_errno(context_)));
+}
+
+// The short buffer again; dropping the silence makes the server ask for a whole short buffer at
+// once, and the stream starts with the mix.
+void PulseAudioOutput::wakeStream() {
+  streamResting_ = false;
+  wakeDeferred_ = false;
+  const pa_buffer_attr attr = bufferAttr(config_.latencyFrames, config_.requestFrames);
+  forget(pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr));
+  forget(pa_stream_flush(stream_, nullptr, nullptr));
+  forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
 }
 
 void PulseAudioOutput::dropStream() {
@@ -163,6 +189,7 @@ void PulseAudioOutput::dropStream() {
   if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
   pa_stream_unref(stream_);
   stream_ = nullptr;
+  streamResting_ = false;
 }
 
 void PulseAudioOutput::dropConnection() {
@@ -249,29 +276,45 @@ void PulseAudioOutput::ready() {
     }
   }
   connected_.store(true, std::memory_order_release);
-  // Resting from the start: the first command opens the stream (at once, if one already waits).
-  if (!rest_->restNow(*mixer_)) createStream();
+  // Resting from the start, unless a command already waits.
+  rest_->restNow(*mixer_);
+  createStream();
   if (back) notify("Sounds are back: the sound server is reachable again");
   pa_threaded_mainloop_signal(loop_, 0);
 }
 
 void PulseAudioOutput::onStreamState(pa_stream* stream, void* self) {
-  if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
-    static_cast<PulseAudioOutput*>(self)->lose(pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
+  auto* out = static_cast<PulseAudioOutput*>(self);
+  switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+      // A server that asks for nothing up front leaves nothing to wait for.
+      if (out->streamResting_ && pa_stream_writable_size(stream) == 0) {
+        out->restFilled_ = true;
+        if (out->wakeDeferred_) out->wakeStream();
+      }
+      break;
+    case PA_STREAM_FAILED:
+      out->lose(pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
+      break;
+    default:
+      break;
+  }
 }
 
 void PulseAudioOutput::onRest(pa_mainloop_api*, void* self) {
   auto* out = static_cast<PulseAudioOutput*>(self);
-  // A command that came meanwhile has woken the output again: keep the stream.
-  if (out->rest_->resting()) out->dropStream();
+  // A command that came meanwhile has woken the output again: the stream goes on.
+  if (!out->rest_->resting()) return;
+  out->dropStream();
+  out->createStream();
 }
 
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* self) { static_cast<PulseAudioOutput*>(self)->write(bytes); }
 
 void PulseAudioOutput::write(std::size_t bytes) {
-  // A request after the decision to rest: fill it with silence and leave the mixer alone; the mix
-  // goes on where it stopped in the next stream.
-  const bool resting = rest_->resting();
+  // A request after the decision to rest, or on the resting stream: fill it with silence and leave
+  // the mixer alone; the mix goes on where it stopped once the output is woken.
+  const bool silent = streamResting_ || rest_->resting();
   int frames = 0;
   while (bytes >= std::size_t(frameBytes)) {
     void* data = nullptr;
@@ -283,7 +326,7 @@ void PulseAudioOutput::write(std::size_t bytes) {
       break;
     }
     auto* samples = static_cast<std::int16_t*>(data);
-    if (resting)
+    if (silent)
       std::fill_n(samples, n / sizeof(std::int16_t), std::int16_t(0));
     else
       mixer_->render(samples, int(n / std::size_t(frameBytes)));
@@ -291,14 +334,26 @@ void PulseAudioOutput::write(std::size_t bytes) {
     bytes -= n;
     frames += int(n / std::size_t(frameBytes));
   }
-  // Closed from the main loop, outside this callback of the stream.
-  if (!resting && rest_->shouldRest(*mixer_, frames))
+  if (streamResting_) {
+    restFilled_ = true;
+    if (wakeDeferred_) wakeStream();
+    return;
+  }
+  // The resting stream is made from the main loop, outside this callback of the stream.
+  if (!silent && rest_->shouldRest(*mixer_, frames))
     pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), &PulseAudioOutput::onRest, this);
 }
 
 void PulseAudioOutput::wake() {
   if (!loop_ || !rest_ || !rest_->takeWake()) return;
   LoopLock lock(loop_);
-  // The stream may still be open (the rest was decided but not carried out): it simply goes on.
-  if (!stream_ && connected_.load(std::memory_order_acquire)) createStream();
+  // The rest may have been decided but not carried out: the stream then simply goes on.
+  if (!stream_) {
+    if (connected_.load(std::memory_order_acquire)) createStream();
+  } else if (streamResting_) {
+    if (restFilled_)
+      wakeStream();
+    else
+      wakeDeferred_ = true;
+  }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The mix on a PulseAudio stream (served by PulseAudio or by PipeWire's PulseAudio service): 16-bit
-// stereo with a small target latency. After a quiet stretch the stream is closed and the next
-// command opens a new one: a stream that is merely corked still holds the sink at the stream's
-// small latency, so the server would keep waking up hundreds of times a second for nothing. A
-// server that goes away stops the sounds with a console line; the output reconnects on its own and
-// says so when sounds are back.
+// stereo with a small target latency. After a quiet stretch the output rests on a stream made for
+// waiting: corked, with a long buffer (a corked stream still holds the sink at its latency, so a
+// short one would keep the server waking up hundreds of times a second), whose first request is
+// answered with silence that never plays. The next command shortens the buffer, flushes the silence
+// and uncorks, and the server asks at once for a short buffer, which carries the sound: no new
+// stream to set up while a key waits. A server that goes away stops the sounds with a console
+// line; the output reconnects on its own and says so when sounds are back.
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +35,9 @@ class PulseAudioOutput final : public AudioOutput {
     // sink 1 ms, where 5 ms would leave it 0.5 ms and make the server wake twice as often.
     int latencyFrames = 288;
     int requestFrames = 96;
+    // The resting stream's target latency: the sink then needs the server about four times a
+    // second (none while a server suspends the idle sink: a corked stream leaves it idle).
+    int restLatencyFrames = 24000;
     // How long to wait between attempts to reach a server that went away.
     int retryMs = 1000;
   };
@@ -57,6 +62,7 @@ class PulseAudioOutput final : public AudioOutput {
   bool connectContext();
   void ready();
   void createStream();
+  void wakeStream();
   void dropStream();
   void dropConnection();
   void lose(const std::string& why);
@@ -78,6 +84,11 @@ class PulseAudioOutput final : public AudioOutput {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   pa_time_event* retry_ = nullptr;
+  // The stream is the resting one; its first request has been answered (a wake waits for that,
+  // since a flush gives back only what was written); a wake is waiting.
+  bool streamResting_ = false;
+  bool restFilled_ = false;
+  bool wakeDeferred_ = false;
   bool everConnected_ = false;
   bool closing_ = false;
   std::int64_t awaySinceNs_ = 0;
