@@ -145,7 +145,7 @@ class ShmPresenter final : public QObject, public WindowPresenter, public QAbstr
   bool present(const QRect& rect, const std::function<void(QPainter&)>& paint) override {
     const qreal dpr = window_->devicePixelRatioF();
     // The window may have been made anew (its native window id changes with it).
-    if (failed_ || dpr != std::floor(dpr) || xcb_window_t(window_->winId()) != wid_) return false;
+    if (failed_ || dpr != std::floor(dpr) || xcb_window_t(window_->internalWinId()) != wid_) return false;
     const QRect logical = rect & window_->rect();
     if (logical.isEmpty()) return true;
     const QRect device(logical.topLeft() * int(dpr), logical.size() * int(dpr));
@@ -217,12 +217,15 @@ class ShmPresenter final : public QObject, public WindowPresenter, public QAbstr
 }  // namespace
 
 std::unique_ptr<WindowPresenter> createWindowPresenter(QWidget* window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  // Other platforms may answer for X11 too (offscreen) without a connection of their own.
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   // The toolkit's own switch for machines where shared memory with the server misbehaves.
   if (!x11 || !window || !window->isWindow() || !window->windowHandle() ||
       qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
     return nullptr;
   xcb_connection_t* c = x11->connection();
+  if (!c) return nullptr;
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
   if (!shm || !shm->present) return nullptr;
   if (!takesArgb32(c, xcb_window_t(window->winId()))) return nullptr;
