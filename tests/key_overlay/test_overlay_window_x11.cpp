@@ -233,6 +233,14 @@ class TestOverlayWindowX11 : public QObject {
 
     // An expose (as when a window above goes away on a desktop without a compositor): the toolkit
     // shows its backing store there, which has not seen those frames unless it paints first.
+    struct ExposeCount : QObject {
+      int n = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        n += e->type() == QEvent::Expose;
+        return false;
+      }
+    } exposes;
+    window.windowHandle()->installEventFilter(&exposes);
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_expose_event_t expose{};
     expose.response_type = XCB_EXPOSE;
@@ -241,7 +249,8 @@ class TestOverlayWindowX11 : public QObject {
     expose.height = uint16_t(window.height());
     xcb_send_event(c, false, expose.window, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&expose));
     xcb_flush(c);
-    QTest::qWait(200);
+    QTRY_VERIFY(exposes.n > 0);
+    QCoreApplication::processEvents();
     QCOMPARE(differingPixels(windowPixels(window), offscreenPixels(window)), 0);
   }
 };
