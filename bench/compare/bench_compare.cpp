@@ -289,7 +289,10 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
     // whatever else the machine does at that moment, so the row shows the median.
     for (int i = 0; i < o.longIdleKeys; ++i) {
       pump(std::chrono::seconds(o.longIdleSeconds));
-      if (auto p = press(keys, damage, monitor, 'q'); p.sink) r.firstAfterIdleSamples.push_back(*p.sink);
+      const Press p = press(keys, damage, monitor, 'q');
+      std::fprintf(stderr, "%s: first key after %d s idle: visible %.2f ms, sink %.2f ms\n", s.name.c_str(),
+                   o.longIdleSeconds, p.visible.value_or(NAN), p.sink.value_or(NAN));
+      if (p.sink) r.firstAfterIdleSamples.push_back(*p.sink);
     }
     if (!r.firstAfterIdleSamples.empty()) {
       std::vector<double> sorted = r.firstAfterIdleSamples;
