@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -45,7 +46,7 @@ namespace {
 struct Options {
   QString tappora, floor, monitor;
   int xPid = 0, serverPid = 0;
-  int idleSeconds = 30, longIdleSeconds = 60, longIdleKeys = 3, keys = 20, typingSeconds = 20;
+  int idleSeconds = 30, longIdleSeconds = 60, longIdleKeys = 5, keys = 20, typingSeconds = 20;
   std::set<std::string> only;
 };
 
@@ -285,10 +286,15 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
                r.typing.tree, r.typing.x, r.visible.n ? r.visible.median : NAN);
 
   if (s.longIdle && s.sound) {
-    // One key after each idle stretch: a single sample moves by several milliseconds with
-    // whatever else the machine does at that moment, so the row shows the median.
+    // One key after each idle stretch. A stream that starts waits for the sink's next mixing
+    // tick, which is as far apart as the least latency any other client asks for (the monitor
+    // recorder's 10 ms here), and that tick keeps its phase from when our stream last went to
+    // rest. A fixed idle would press every key at the same phase: one draw, not a user's key. So
+    // each stretch is a random 0-19 ms longer, and the row shows the median.
+    std::mt19937 rng(std::random_device{}());
+    std::uniform_int_distribution<int> jitterMs(0, 19);
     for (int i = 0; i < o.longIdleKeys; ++i) {
-      pump(std::chrono::seconds(o.longIdleSeconds));
+      pump(std::chrono::seconds(o.longIdleSeconds) + std::chrono::milliseconds(jitterMs(rng)));
       const Press p = press(keys, damage, monitor, 'q');
       std::fprintf(stderr, "%s: first key after %d s idle: visible %.2f ms, sink %.2f ms\n", s.name.c_str(),
                    o.longIdleSeconds, p.visible.value_or(NAN), p.sink.value_or(NAN));

@@ -7,7 +7,10 @@
 // while idle and while typing.
 //
 //   bench_sound_latency [--output pulse|sdl] [--latency FRAMES] [--request FRAMES] [--period FRAMES]
-//                       [--idle S] [--keys N] [--monitor SOURCE] [--server-pid PID]
+//                       [--idle S] [--rests N] [--keys N] [--monitor SOURCE] [--server-pid PID]
+//
+// --rests N measures N first keys, each after its own idle pause of --idle seconds and a random
+// 0-19 ms (default 1).
 //
 // --output pulse (the default) is the PulseAudio stream with its target latency and smallest
 // request; sdl is the SDL device with its period (SDL_AUDIODRIVER picks the driver).
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -109,13 +113,15 @@ void summary(const char* what, std::vector<double> v) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int idleSeconds = 5, keys = 40, period = AudioEngineOptions{}.periodFrames, serverPid = 0;
+  int idleSeconds = 5, rests = 1, keys = 40, period = AudioEngineOptions{}.periodFrames, serverPid = 0;
   PulseAudioOutput::Config pulse;
   std::string monitor, output = "pulse";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--idle")
       idleSeconds = std::atoi(argv[i + 1]);
+    else if (a == "--rests")
+      rests = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--keys")
       keys = std::atoi(argv[i + 1]);
     else if (a == "--period")
@@ -195,13 +201,27 @@ int main(int argc, char** argv) {
   const double idleServer = (processCpuSeconds(serverPid) - idleServer0) / idleSpan;
 
   if (!monitor.empty()) recorder = std::make_unique<MonitorRecorder>(monitor);
-  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-  QCoreApplication::processEvents();
-
-  const Sample first = pressA();
-  std::printf("first key after %d s idle: mixer %.2f ms", idleSeconds, first.mixer);
-  if (recorder) std::printf(", monitor %.2f ms", first.monitor);
-  std::printf("\n");
+  // Each pause is a random 0-19 ms longer, so the keys do not all meet the sink's mixing tick at
+  // the same phase (see the comparison benchmark).
+  std::mt19937 rng(std::random_device{}());
+  std::uniform_int_distribution<int> jitterMs(0, 19);
+  std::vector<double> firstMixer, firstMonitor;
+  for (int r = 0; r < rests; ++r) {
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds) + std::chrono::milliseconds(jitterMs(rng)));
+    QCoreApplication::processEvents();
+    const Sample first = pressA();
+    std::printf("first key after %d s idle: mixer %.2f ms", idleSeconds, first.mixer);
+    if (recorder) std::printf(", monitor %.2f ms", first.monitor);
+    std::printf("\n");
+    std::fflush(stdout);
+    if (first.mixer >= 0) firstMixer.push_back(first.mixer);
+    if (first.monitor >= 0) firstMonitor.push_back(first.monitor);
+  }
+  if (rests > 1) {
+    std::printf("%d first keys after %d s idle:\n", rests, idleSeconds);
+    summary("key -> mixer", firstMixer);
+    summary("key -> monitor", firstMonitor);
+  }
 
   // Typing: 10 keys a second.
   std::vector<double> mixer, mon;
