@@ -77,6 +77,23 @@ int differingPixels(const QImage& a, const QImage& b) {
   return n;
 }
 
+// A band centred on the primary screen, with the observables it watches, on the given timers.
+template <typename Timers>
+struct CentredBand {
+  static CacheState centred() {
+    CacheState settings;
+    settings.key_stroke_vertical_align = 0.5;
+    settings.key_stroke_horizontal_align = 0.5;
+    return settings;
+  }
+  Observable<CacheState> cacheState{centred()};
+  Observable<KeyMap> keySignal;
+  Observable<bool> hoverSignal{false};
+  QtDisplayService displays;
+  Timers timers;
+  KeyOverlayWindow window{cacheState, keySignal, hoverSignal, displays, timers};
+};
+
 }  // namespace
 
 class TestOverlayWindowX11 : public QObject {
@@ -98,15 +115,10 @@ class TestOverlayWindowX11 : public QObject {
     beneath.show();
     QVERIFY(QTest::qWaitForWindowExposed(&beneath));
 
-    CacheState settings;
-    settings.key_stroke_vertical_align = 0.5;
-    settings.key_stroke_horizontal_align = 0.5;
-    Observable<CacheState> cacheState{settings};
-    Observable<KeyMap> keySignal;
-    Observable<bool> hoverSignal{false};
-    QtDisplayService displays;
-    QtTimerSource timers;
-    KeyOverlayWindow window(cacheState, keySignal, hoverSignal, displays, timers);
+    CentredBand<QtTimerSource> centred;
+    KeyOverlayWindow& window = centred.window;
+    Observable<KeyMap>& keySignal = centred.keySignal;
+    Observable<bool>& hoverSignal = centred.hoverSignal;
     window.start();
     // Shown, though an empty frame has nothing on screen until the first placement.
     QVERIFY(window.isVisible());
@@ -189,15 +201,10 @@ class TestOverlayWindowX11 : public QObject {
   // Each frame of a press animation, put on screen by the band's own shared-memory images, is
   // pixel for pixel what the panel draws offscreen at that moment; so is the band after an expose.
   void animationFramesOnScreenAsDrawn() {
-    CacheState settings;
-    settings.key_stroke_vertical_align = 0.5;
-    settings.key_stroke_horizontal_align = 0.5;
-    Observable<CacheState> cacheState{settings};
-    Observable<KeyMap> keySignal;
-    Observable<bool> hoverSignal{false};
-    QtDisplayService displays;
-    FakeTimerSource timers;
-    KeyOverlayWindow window(cacheState, keySignal, hoverSignal, displays, timers);
+    CentredBand<FakeTimerSource> centred;
+    KeyOverlayWindow& window = centred.window;
+    Observable<KeyMap>& keySignal = centred.keySignal;
+    FakeTimerSource& timers = centred.timers;
     window.start();
     // Xvfb has shared memory and a 32-bit visual: the band uses its own images.
     QVERIFY(window.presenter());
