@@ -163,8 +163,30 @@ struct Result {
   Stats visible, sink;
   double firstAfterIdle = NAN;  // the median of the samples
   std::vector<double> firstAfterIdleSamples;
+  std::vector<double> coldMemoryMs;  // 64 MiB left alone through each rest, read again
   CpuSpan idle, typing;
   double pss = 0;
+};
+
+// Memory a process leaves alone can be slow to touch again: some virtual machines drop or age
+// their mappings of idle guest memory, and every process on a key's path (ours, the X server,
+// the compositor, the sound server) pays for that on the first key after a rest. The benchmark
+// keeps 64 MiB of its own untouched through each rest and reads one byte of every page after the
+// key, so the table can tell the machine's share of a slow first key from ours.
+class ColdMemoryProbe {
+ public:
+  ColdMemoryProbe() : pages_(64 << 20) { std::fill(pages_.begin(), pages_.end(), char(1)); }
+  double touchMs() {
+    const auto t0 = Clock::now();
+    long sum = 0;
+    for (std::size_t i = 0; i < pages_.size(); i += 4096) sum += static_cast<volatile char&>(pages_[i]);
+    sink_ = sum;
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  }
+
+ private:
+  std::vector<char> pages_;
+  long sink_ = 0;
 };
 
 void pump(std::chrono::milliseconds d) {
@@ -293,12 +315,17 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
     // each stretch is a random 0-19 ms longer, and the row shows the median.
     std::mt19937 rng(std::random_device{}());
     std::uniform_int_distribution<int> jitterMs(0, 19);
+    ColdMemoryProbe probe;
     for (int i = 0; i < o.longIdleKeys; ++i) {
       pump(std::chrono::seconds(o.longIdleSeconds) + std::chrono::milliseconds(jitterMs(rng)));
       const Press p = press(keys, damage, monitor, 'q');
-      std::fprintf(stderr, "%s: first key after %d s idle: visible %.2f ms, sink %.2f ms\n", s.name.c_str(),
-                   o.longIdleSeconds, p.visible.value_or(NAN), p.sink.value_or(NAN));
+      const double cold = probe.touchMs(), warm = probe.touchMs();
+      std::fprintf(stderr,
+                   "%s: first key after %d s idle: visible %.2f ms, sink %.2f ms; 64 MiB left alone as long: "
+                   "%.2f ms to read again (%.2f ms warm)\n",
+                   s.name.c_str(), o.longIdleSeconds, p.visible.value_or(NAN), p.sink.value_or(NAN), cold, warm);
       if (p.sink) r.firstAfterIdleSamples.push_back(*p.sink);
+      r.coldMemoryMs.push_back(cold);
     }
     if (!r.firstAfterIdleSamples.empty()) {
       std::vector<double> sorted = r.firstAfterIdleSamples;
@@ -322,6 +349,11 @@ QString msText(const Stats& s) {
   if (s.missed) t += QString(" [%1 missed]").arg(s.missed);
   return t;
 }
+
+// CPU figures come in 10 ms ticks over spans whose wall-clock lengths differ by a few ms, so the
+// same number of ticks can print as 4.30 % against 4.30 % and still compare as more. A share of a
+// tick (0.01 % over a 20 s span is a fifth of one) is a tie.
+bool atMost(double a, double b) { return a <= b + 0.01; }
 
 void row(const QString& measure, const QString& tappora, const QString& peers, const QString& ratio,
          const QString& target, bool met) {
@@ -387,18 +419,18 @@ int main(int argc, char** argv) {
       t.visible.median <= 0.5 * sk.visible.median);
   row(QString("idle, %1 s, CPU of the process tree").arg(o.idleSeconds), pct(t.idle.tree),
       "screenkey " + pct(sk.idle.tree) + ", bucklespring " + pct(bs.idle.tree), "", "≤ 0.3 %",
-      t.idle.tree <= 0.3);
+      atMost(t.idle.tree, 0.3));
   row("idle, sound server CPU above its own cost", pct(t.idle.server - baseline.server),
       "bucklespring " + pct(bs.idle.server - baseline.server) + "; server alone " + pct(baseline.server), "",
-      "≤ 0.3 %", t.idle.server - baseline.server <= 0.3);
+      "≤ 0.3 %", atMost(t.idle.server - baseline.server, 0.3));
   row("typing 10 keys/s, CPU, sounds off", pct(ts.typing.tree), "screenkey " + pct(sk.typing.tree),
       QString::asprintf("%.2f×", ts.typing.tree / sk.typing.tree), "≤ 1.0× screenkey",
-      ts.typing.tree <= sk.typing.tree);
+      atMost(ts.typing.tree, sk.typing.tree));
   row("typing 10 keys/s, CPU, sounds on", pct(t.typing.tree), "screenkey + bucklespring " +
       pct(sk.typing.tree + bs.typing.tree), QString::asprintf("%.2f×", t.typing.tree / (sk.typing.tree + bs.typing.tree)),
-      "≤ screenkey + bucklespring", t.typing.tree <= sk.typing.tree + bs.typing.tree);
+      "≤ screenkey + bucklespring", atMost(t.typing.tree, sk.typing.tree + bs.typing.tree));
   row("typing 10 keys/s, X server CPU", pct(t.typing.x), "screenkey " + pct(sk.typing.x),
-      QString::asprintf("%.2f×", t.typing.x / sk.typing.x), "≤ 1.2× screenkey", t.typing.x <= 1.2 * sk.typing.x);
+      QString::asprintf("%.2f×", t.typing.x / sk.typing.x), "≤ 1.2× screenkey", atMost(t.typing.x, 1.2 * sk.typing.x));
   row("key → sink's monitor, median (p95)", msText(t.sink),
       "floor " + msText(fl.sink) + "; bucklespring " + msText(bs.sink),
       QString::asprintf("%.2f×", t.sink.median / fl.sink.median), "≤ 1.3× floor",
@@ -416,5 +448,11 @@ int main(int argc, char** argv) {
   std::printf("\nsound server while typing: Tappora %s, bucklespring %s, floor %s; X server idle alone %s\n",
               qPrintable(pct(t.typing.server)), qPrintable(pct(bs.typing.server)), qPrintable(pct(fl.typing.server)),
               qPrintable(pct(baseline.x)));
+  if (!t.coldMemoryMs.empty()) {
+    std::vector<double> cold = t.coldMemoryMs;
+    std::sort(cold.begin(), cold.end());
+    std::printf("64 MiB left alone through each %d s rest took %.2f ms (median; %.2f to %.2f) to read again\n",
+                o.longIdleSeconds, cold[cold.size() / 2], cold.front(), cold.back());
+  }
   return 0;
 }
