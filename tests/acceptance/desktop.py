@@ -8,6 +8,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -88,10 +89,21 @@ class Desktop:
                      "--load=module-null-sink sink_name=t rate=48000 norewinds=1"])
         wait_until(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
 
-        # The tray last, once the window manager runs.
-        self._start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
-                     "--height", "32", "--SetDockType", "true"])
-        wait_until(lambda: self.window_ids(["--class", "trayer"]), 60, "the tray")
+        # The tray last, once the window manager runs. trayer now and then never maps its window on
+        # a loaded machine (seen once in many runs, with nothing in its log); a second one does.
+        for attempt in range(3):
+            tray = self._start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                "--width", "200", "--height", "32", "--SetDockType", "true"])
+            try:
+                wait_until(lambda: self.window_ids(["--class", "trayer"]), 20, "the tray")
+                break
+            except AssertionError:
+                state = "still running" if tray.poll() is None else "exited with %d" % tray.returncode
+                print("trayer showed no window within 20 s (%s)" % state, file=sys.stderr)
+                if attempt == 2:
+                    raise
+                tray.kill()
+                tray.wait()
         os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
 
     def _start_bus(self):
