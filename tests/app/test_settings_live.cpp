@@ -139,6 +139,17 @@ class TestSettingsLive : public QObject {
     QTest::qWait(120);
   }
   QList<qint64> processes() { return processesOf(TAPPORA_TEST_EXE, home_.filePath("runtime")); }
+  // Which of ours run, for a failure message: "pid: arguments" each.
+  QString processReport() {
+    QStringList lines;
+    for (qint64 pid : processes()) {
+      QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
+      lines << QString("%1: %2").arg(pid).arg(cmdline.open(QIODevice::ReadOnly)
+                                                  ? QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '))
+                                                  : QString("(gone)"));
+    }
+    return lines.isEmpty() ? "none running" : lines.join("; ");
+  }
   QString audioFile() const { return home_.filePath("audio.raw"); }
   qint64 audioSize() const { return QFileInfo(audioFile()).size(); }
   // The sound of one tap of `k` as the keystroke overlay played it: from its first non-silent
@@ -210,7 +221,7 @@ class TestSettingsLive : public QObject {
     startTappora(app_, server_.display(), home_, QProcess::ForwardedChannels, audioFile());
     QVERIFY(app_.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!windowGeometry().isEmpty(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(processes().size() == 3, 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(processes().size() == 3, qPrintable(processReport()), 20000);
     QTest::qWait(1000);
     window_ = windowGeometry();
     QCOMPARE(window_.size(), QSize(700, 670));
@@ -461,7 +472,7 @@ class TestSettingsLive : public QObject {
 
   void staleLockDoesNotBlockANewStart() {
     startTappora(app_, server_.display(), home_);
-    QTRY_VERIFY_WITH_TIMEOUT(processes().size() == 3, 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(processes().size() == 3, qPrintable(processReport()), 20000);
     // Window 0 first: a window 0 that outlives an overlay by a moment would start that overlay again.
     const QList<qint64> all = processes();
     ::kill(pid_t(app_.processId()), SIGKILL);
