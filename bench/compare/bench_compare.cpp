@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <random>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -34,6 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/jittered_rest.h"
 #include "../common/monitor_recorder.h"
 #include "../render/damage_listener.h"
 #include "settings_store.h"
@@ -308,16 +308,12 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
                r.typing.tree, r.typing.x, r.visible.n ? r.visible.median : NAN);
 
   if (s.longIdle && s.sound) {
-    // One key after each idle stretch. A stream that starts waits for the sink's next mixing
-    // tick, which is as far apart as the least latency any other client asks for (the monitor
-    // recorder's 10 ms here), and that tick keeps its phase from when our stream last went to
-    // rest. A fixed idle would press every key at the same phase: one draw, not a user's key. So
-    // each stretch is a random 0-19 ms longer, and the row shows the median.
-    std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<int> jitterMs(0, 19);
+    // One key after each idle stretch (the sink's tick here: the monitor recorder's 10 ms); the
+    // row shows the median.
+    JitteredRest rest;
     ColdMemoryProbe probe;
     for (int i = 0; i < o.longIdleKeys; ++i) {
-      pump(std::chrono::seconds(o.longIdleSeconds) + std::chrono::milliseconds(jitterMs(rng)));
+      pump(rest(o.longIdleSeconds));
       const Press p = press(keys, damage, monitor, 'q');
       const double cold = probe.touchMs(), warm = probe.touchMs();
       std::fprintf(stderr,

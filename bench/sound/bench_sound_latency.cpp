@@ -32,10 +32,10 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <vector>
 
+#include "../common/jittered_rest.h"
 #include "../common/monitor_recorder.h"
 #include "audio/mixer_audio_engine.h"
 #include "core/timer_source.h"
@@ -201,13 +201,10 @@ int main(int argc, char** argv) {
   const double idleServer = (processCpuSeconds(serverPid) - idleServer0) / idleSpan;
 
   if (!monitor.empty()) recorder = std::make_unique<MonitorRecorder>(monitor);
-  // Each pause is a random 0-19 ms longer, so the keys do not all meet the sink's mixing tick at
-  // the same phase (see the comparison benchmark).
-  std::mt19937 rng(std::random_device{}());
-  std::uniform_int_distribution<int> jitterMs(0, 19);
+  JitteredRest rest;
   std::vector<double> firstMixer, firstMonitor;
   for (int r = 0; r < rests; ++r) {
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds) + std::chrono::milliseconds(jitterMs(rng)));
+    std::this_thread::sleep_for(rest(idleSeconds));
     QCoreApplication::processEvents();
     const Sample first = pressA();
     std::printf("first key after %d s idle: mixer %.2f ms", idleSeconds, first.mixer);
