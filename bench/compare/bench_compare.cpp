@@ -290,6 +290,9 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
   r.visible = stats(visible, missedVisible);
   r.sink = stats(sink, missedSink);
 
+  // The screen watch reports every rectangle the compositor paints: X server time spent on the
+  // benchmark, and more of it for a program that paints more often. None while typing is measured.
+  damage.clear();
   {
     CpuMeter m(pid, o);
     const auto start = Clock::now();
@@ -306,6 +309,8 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
   r.pss = pssMiB(pid);
   std::fprintf(stderr, "%s: typing %.2f %% (X server %.2f %%); key → visible median %.2f ms\n", s.name.c_str(),
                r.typing.tree, r.typing.x, r.visible.n ? r.visible.median : NAN);
+
+  damage = watchScreen(s.visible);
 
   if (s.longIdle && s.sound) {
     // One key after each idle stretch (the sink's tick here: the monitor recorder's 10 ms); the
