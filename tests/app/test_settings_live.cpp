@@ -11,6 +11,7 @@
 #include "screenshot.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -150,6 +151,16 @@ class TestSettingsLive : public QObject {
     }
     return lines.isEmpty() ? "none running" : lines.join("; ");
   }
+  // Window 0 and both overlays. On a loaded machine (the whole suite runs two tests at a time)
+  // they once took more than 20 s, so the wait is long and says when it was slow.
+  bool waitForThreeProcesses() {
+    QElapsedTimer clock;
+    clock.start();
+    const bool all = QTest::qWaitFor([&] { return processes().size() == 3; }, 60000);
+    if (clock.elapsed() > 10000)
+      qWarning("three processes after %lld ms: %s", clock.elapsed(), qPrintable(processReport()));
+    return all;
+  }
   QString audioFile() const { return home_.filePath("audio.raw"); }
   qint64 audioSize() const { return QFileInfo(audioFile()).size(); }
   // The sound of one tap of `k` as the keystroke overlay played it: from its first non-silent
@@ -221,7 +232,7 @@ class TestSettingsLive : public QObject {
     startTappora(app_, server_.display(), home_, QProcess::ForwardedChannels, audioFile());
     QVERIFY(app_.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!windowGeometry().isEmpty(), 20000);
-    QTRY_VERIFY2_WITH_TIMEOUT(processes().size() == 3, qPrintable(processReport()), 20000);
+    QVERIFY2(waitForThreeProcesses(), qPrintable(processReport()));
     QTest::qWait(1000);
     window_ = windowGeometry();
     QCOMPARE(window_.size(), QSize(700, 670));
@@ -472,7 +483,7 @@ class TestSettingsLive : public QObject {
 
   void staleLockDoesNotBlockANewStart() {
     startTappora(app_, server_.display(), home_);
-    QTRY_VERIFY2_WITH_TIMEOUT(processes().size() == 3, qPrintable(processReport()), 20000);
+    QVERIFY2(waitForThreeProcesses(), qPrintable(processReport()));
     // Window 0 first: a window 0 that outlives an overlay by a moment would start that overlay again.
     const QList<qint64> all = processes();
     ::kill(pid_t(app_.processId()), SIGKILL);
