@@ -78,6 +78,19 @@ double cpuOf(int pid) {
   return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Context switches of every thread of `pid`: how often it was woken, whatever each wake cost.
+double switchesOf(int pid) {
+  double sum = 0;
+  for (const QString& task : QDir(QString("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile f(QString("/proc/%1/task/%2/status").arg(pid).arg(task));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+        sum += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+  }
+  return sum;
+}
+
 double cpuOfTree(int root) {
   double sum = 0;
   for (int pid : treeOf(root)) sum += cpuOf(pid);
@@ -98,6 +111,7 @@ double pssMiB(int root) {
 // CPU (% of a core) of a process tree, the X server and the sound server over one span.
 struct CpuSpan {
   double tree = 0, x = 0, server = 0;
+  double serverWakes = 0;  // the sound server's context switches per second
 };
 
 class CpuMeter {
@@ -107,18 +121,19 @@ class CpuMeter {
     tree0_ = root_ > 0 ? cpuOfTree(root_) : 0;
     x0_ = cpuOf(o_.xPid);
     s0_ = cpuOf(o_.serverPid);
+    w0_ = switchesOf(o_.serverPid);
   }
   CpuSpan stop() const {
     const double span = std::chrono::duration<double>(Clock::now() - t0_).count();
     return {root_ > 0 ? 100 * (cpuOfTree(root_) - tree0_) / span : 0, 100 * (cpuOf(o_.xPid) - x0_) / span,
-            100 * (cpuOf(o_.serverPid) - s0_) / span};
+            100 * (cpuOf(o_.serverPid) - s0_) / span, (switchesOf(o_.serverPid) - w0_) / span};
   }
 
  private:
   int root_;
   const Options& o_;
   Clock::time_point t0_;
-  double tree0_, x0_, s0_;
+  double tree0_, x0_, s0_, w0_;
 };
 
 void endTree(int root) {
@@ -269,7 +284,8 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
     pump(std::chrono::seconds(o.idleSeconds));
     r.idle = m.stop();
   }
-  std::fprintf(stderr, "%s: idle %.2f %%\n", s.name.c_str(), r.idle.tree);
+  std::fprintf(stderr, "%s: idle %.2f %% (sound server %.2f %%, %.1f wake-ups/s)\n", s.name.c_str(), r.idle.tree,
+               r.idle.server, r.idle.serverWakes);
 
   std::vector<double> visible, sink;
   int missedVisible = 0, missedSink = 0;
@@ -393,7 +409,9 @@ int main(int argc, char** argv) {
 
   // The first sample that is not silence: the null sink's silence is exact zeros.
   MonitorRecorder monitor(o.monitor.toStdString(), 0);
-  std::this_thread::sleep_for(500ms);
+  // The sink reaches the recorder's 10 ms ticks only a second or two after the recorder starts; a
+  // baseline taken before then is some 13 % short of the server's steady cost (wake-ups counted).
+  pump(5s);
 
   // The servers' own cost with nothing of ours running.
   CpuSpan baseline;
@@ -402,7 +420,8 @@ int main(int argc, char** argv) {
     pump(std::chrono::seconds(o.idleSeconds));
     baseline = m.stop();
   }
-  std::fprintf(stderr, "baseline: X %.2f %%, sound server %.2f %%\n", baseline.x, baseline.server);
+  std::fprintf(stderr, "baseline: X %.2f %%, sound server %.2f %% (%.1f wake-ups/s)\n", baseline.x, baseline.server,
+               baseline.serverWakes);
 
   std::map<std::string, Result> results;
   for (const Subject& s : subjects)
@@ -449,6 +468,10 @@ int main(int argc, char** argv) {
   std::printf("\nsound server while typing: Tappora %s, bucklespring %s, floor %s; X server idle alone %s\n",
               qPrintable(pct(t.typing.server)), qPrintable(pct(bs.typing.server)), qPrintable(pct(fl.typing.server)),
               qPrintable(pct(baseline.x)));
+  // The server's CPU for the same idle work moves by a few percent from one span to the next on some
+  // machines; how often it was woken does not.
+  std::printf("sound server wake-ups while idle: alone %.1f/s, Tappora %.1f/s, bucklespring %.1f/s\n",
+              baseline.serverWakes, t.idle.serverWakes, bs.idle.serverWakes);
   if (!t.coldMemoryMs.empty()) {
     std::vector<double> cold = t.coldMemoryMs;
     std::sort(cold.begin(), cold.end());
