@@ -73,20 +73,23 @@ void AudioMixer::render(std::int16_t* out, int frames) {
   }
   if (applied) applied_.fetch_add(applied, std::memory_order_release);
 
-  bool onset = false;
+  int onsets = 0;
   for (int done = 0; done < frames; done += chunkFrames)
-    mixChunk(out + std::ptrdiff_t(done) * channels_, std::min(chunkFrames, frames - done), onset);
+    mixChunk(out + std::ptrdiff_t(done) * channels_, std::min(chunkFrames, frames - done), onsets);
 
   int active = 0;
   for (const auto& v : voices_) active += v.data ? 1 : 0;
   activeVoices_.store(active, std::memory_order_relaxed);
-  if (onset) {
+  // The onset count goes out last: whoever sees a new onset also sees its time and whether that
+  // voice is still playing, never the figures from before this period.
+  if (onsets) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     lastOnsetNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), std::memory_order_release);
+    onsetCount_.fetch_add(std::uint64_t(onsets), std::memory_order_release);
   }
 }
 
-void AudioMixer::mixChunk(std::int16_t* out, int frames, bool& onset) {
+void AudioMixer::mixChunk(std::int16_t* out, int frames, int& onsets) {
   const std::size_t n = std::size_t(frames) * std::size_t(channels_);
   bool any = false;
   for (auto& v : voices_) {
@@ -110,8 +113,7 @@ void AudioMixer::mixChunk(std::int16_t* out, int frames, bool& onset) {
       }
       if (nonZero && !v.sounded) {
         v.sounded = true;
-        onset = true;
-        onsetCount_.fetch_add(1, std::memory_order_release);
+        ++onsets;
       }
       v.position += count;
     }

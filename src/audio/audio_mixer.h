@@ -96,7 +96,7 @@ class AudioMixer {
 
   void apply(const MixerCommand& command);
   Voice* find(std::uint32_t handle);
-  void mixChunk(std::int16_t* out, int frames, bool& onset);
+  void mixChunk(std::int16_t* out, int frames, int& onsets);
 
   int channels_;
   int sampleRate_;

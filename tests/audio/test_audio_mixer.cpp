@@ -2,6 +2,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <thread>
 
 #include "audio/audio_mixer.h"
 #include "audio/sound_decoder.h"
@@ -146,6 +147,26 @@ class TestAudioMixer : public QObject {
     mixer.post(play(3, b, 1.0f));  // takes the place of voice 1
     const auto out = renderFrames(mixer, 10);
     compareFrames(out, 0, 10, [](int) { return std::int16_t(2); });
+  }
+
+  // Watched from another thread while a period is mixed, a new onset comes with that period's
+  // voice count and onset time, never the figures from before it.
+  void anOnsetIsSeenWithItsPeriodsFigures() {
+    const SoundData s = ramp(48000 * 20);
+    for (int round = 0; round < 5; ++round) {
+      AudioMixer mixer(2, 48000, 8);
+      mixer.post(play(1, s, 1.0f));
+      std::vector<std::int16_t> out(std::size_t(48000 * 10) * 2);
+      const auto before = std::chrono::steady_clock::now();
+      std::thread audio([&] { mixer.render(out.data(), 48000 * 10); });
+      while (mixer.onsetCount() == 0) {
+      }
+      const int active = mixer.activeVoices();
+      const std::int64_t at = mixer.lastOnsetNs();
+      audio.join();
+      QCOMPARE(active, 1);
+      QVERIFY(at >= std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count());
+    }
   }
 
   // Files are decoded whole, at the mixer's rate, with at most two channels.
