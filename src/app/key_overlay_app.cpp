@@ -46,7 +46,10 @@ KeyOverlayRole::KeyOverlayRole(Deps deps)
                    if (window_) window_->onMouseMove(p);
                  }}) {}
 
-KeyOverlayRole::~KeyOverlayRole() { deps_.messenger.setMethodHandler({}); }
+KeyOverlayRole::~KeyOverlayRole() {
+  deps_.inputHook.watchInput({});
+  deps_.messenger.setMethodHandler({});
+}
 
 QCoro::Task<> KeyOverlayRole::_multiWindowHandler(std::string method, Json arguments, int fromWindowId) {
   return messages_._multiWindowHandler(std::move(method), std::move(arguments), fromWindowId);
@@ -80,6 +83,8 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   // 6-7. The global keyboard hook.
   if (!deps_.inputHook.initialize()) logLine("Failed to initialize listener backend");
   deps_.inputHook.addKeyListener([this](const KeyEvent& e) { onKeyEvent(e); });
+  hookStarted_ = true;
+  applyEarlyWake();
 
   // 8. The UI root asks window 0 for the settings.
   fireAndForget(deps_.messenger.invokeMethod(settingsWindowId, message::triggerSyncSettings),
@@ -89,6 +94,20 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
 
 void KeyOverlayRole::applyPrivacy() {
   setTypingPrivate(keyState_, deps_.cacheState.value().hide_in_password_fields && deps_.privacy.isPrivate());
+  applyEarlyWake();
+}
+
+// The key then reaches the sound server's stream while it is still on its way through the event
+// loop: a resting stream takes a few milliseconds to start. Not when keys are silent, nor while
+// typing is private, when no key of it may be heard or wake anything.
+void KeyOverlayRole::applyEarlyWake() {
+  const bool on = hookStarted_ && deps_.cacheState.value().enable_sounds && !keyState_.typingPrivate;
+  if (on == earlyWake_) return;
+  earlyWake_ = on;
+  if (on)
+    deps_.inputHook.watchInput([&sounds = deps_.soundHandler] { sounds.wakeEarly(); });
+  else
+    deps_.inputHook.watchInput({});
 }
 
 void KeyOverlayRole::onKeyEvent(const KeyEvent& event) {

@@ -76,9 +76,13 @@ class KeyOverlayRole {
   void onKeyEvent(const KeyEvent& event);
   // Typing is private while the monitor says so and the setting asks for it.
   void applyPrivacy();
+  // While keys are heard, the hook wakes a resting audio output the moment a key reaches it.
+  void applyEarlyWake();
 
   Deps deps_;
   KeyState keyState_;
+  bool hookStarted_ = false;
+  bool earlyWake_ = false;
   std::unique_ptr<KeyOverlayWindow> window_;
   KeyOverlayMessages messages_;
 };

@@ -143,6 +143,10 @@ void MixerAudioEngine::setPause(SoundHandle handle, bool paused) {
   post(c);
 }
 
+void MixerAudioEngine::wakeEarly() {
+  if (opened_.load(std::memory_order_acquire)) output_->wakeEarly();
+}
+
 void MixerAudioEngine::stop(SoundHandle handle) {
   requireInitialised();
   MixerCommand c;

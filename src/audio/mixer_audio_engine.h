@@ -24,6 +24,9 @@ class AudioOutput {
   // Called on the event loop after each posted command: an output that rests while idle starts
   // pulling again.
   virtual void wake() {}
+  // Called from any thread when a command is likely to follow soon: an output that rests may start
+  // waking now and wait for it, and rests again if none comes.
+  virtual void wakeEarly() {}
   // How many times the output has rested while idle, and whether it rests now.
   virtual std::uint64_t restCount() const { return 0; }
   virtual bool resting() const { return false; }
@@ -50,6 +53,7 @@ class MixerAudioEngine final : public AudioEngine, public std::enable_shared_fro
   void seek(SoundHandle handle, double seconds) override;
   void setPause(SoundHandle handle, bool paused) override;
   void stop(SoundHandle handle) override;
+  void wakeEarly() override;
 
   AudioMixer& mixer() { return mixer_; }
   AudioOutput& output() { return *output_; }

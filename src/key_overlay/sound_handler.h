@@ -79,6 +79,7 @@ class SoundHandler final : public SoundHandlerInterface {
   void init() override;
   QCoro::Task<> loadConfig(std::string path) override;
   QCoro::Task<> playKey(Key key) override;
+  void wakeEarly() override { player_->wakeEarly(); }
 
   const std::optional<SoundConfig>& configuration() const { return config_; }
   bool hasSingleSource() const { return singleSource_ != 0; }

@@ -15,4 +15,6 @@ class SoundHandlerInterface {
   virtual QCoro::Task<> loadConfig(std::string path) = 0;
   // Plays the key's sound at the current volume.
   virtual QCoro::Task<> playKey(Key key) = 0;
+  // From any thread: a key is on its way, so a resting output starts waking now.
+  virtual void wakeEarly() = 0;
 };

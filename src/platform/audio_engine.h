@@ -1,7 +1,7 @@
 #pragma once
 // The audio playback engine: decodes sound files into memory and mixes voices of them on an
-// audio thread of its own. Every call is made from the window's event loop; none of them waits
-// for the audio thread.
+// audio thread of its own. Every call but wakeEarly() is made from the window's event loop; none of
+// them waits for the audio thread.
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -49,6 +49,10 @@ class AudioEngine {
   virtual void seek(SoundHandle handle, double seconds) = 0;
   virtual void setPause(SoundHandle handle, bool paused) = 0;
   virtual void stop(SoundHandle handle) = 0;
+  // The one call that may come from any thread: a sound is likely to be played in a moment (a key is
+  // on its way to the event loop). A resting output starts waking now, so the sound finds it ready;
+  // nothing is played, and the output rests again if no sound follows.
+  virtual void wakeEarly() {}
 };
 
 struct AudioEngineOptions {

@@ -30,6 +30,10 @@ class InputHook {
   virtual bool initialize() = 0;
   virtual void addKeyListener(std::function<void(const KeyEvent&)> listener) = 0;
   virtual void addMouseListener(std::function<void(const MouseEvent&)> listener) = 0;
+  // Calls `onInput` on a thread of the hook's own whenever key input reaches the hook, before the
+  // event loop delivers it: for work that should start at once, such as waking a resting audio
+  // output. It must be quick and thread-safe. An empty function stops the calls.
+  virtual void watchInput(std::function<void()> onInput) { (void)onInput; }
 };
 
 // The hook for the running platform: the X11 one under the xcb Qt platform, a hook whose

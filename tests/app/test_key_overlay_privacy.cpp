@@ -63,6 +63,33 @@ class TestKeyOverlayPrivacy : public QObject {
     QCOMPARE(f.privacy.starts, 1);
   }
 
+  // The hook wakes the sound output ahead of each key only while keys are heard: not with sounds
+  // off, nor while typing is private, when nothing of a key may reach the sound server.
+  void earlyWakeOnlyWhileKeysAreHeard() {
+    RoleFixture f;
+    CacheState s = f.cacheState.value();
+    s.enable_sounds = true;
+    s.hide_in_password_fields = true;
+    f.cacheState.set(s, true);
+    QVERIFY(!f.hook.inputWatch);
+    QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);
+    QVERIFY(f.hook.inputWatch);
+    f.hook.inputWatch();
+    QCOMPARE(f.sounds.earlyWakes.load(), 1);
+
+    f.privacy.setPrivate(true);
+    QVERIFY(!f.hook.inputWatch);
+    f.privacy.setPrivate(false);
+    QVERIFY(f.hook.inputWatch);
+
+    s.enable_sounds = false;
+    f.cacheState.set(s, true);
+    QVERIFY(!f.hook.inputWatch);
+    s.enable_sounds = true;
+    f.cacheState.set(s, true);
+    QVERIFY(f.hook.inputWatch);
+  }
+
   void passwordFieldHidesTyping() {
     RoleFixture f;
     QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);

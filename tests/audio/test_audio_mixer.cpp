@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "audio/audio_mixer.h"
+#include "audio/audio_rest.h"
 #include "audio/sound_decoder.h"
 #include "sound_test_support.h"
 
@@ -170,6 +171,59 @@ class TestAudioMixer : public QObject {
   }
 
   // Files are decoded whole, at the mixer's rate, with at most two channels.
+  // The rest and an early wake between the output's thread and the event loop: exactly one side
+  // starts the output, an early wake waits for the command that follows it, and one that no command
+  // followed rests again, unless a command came in the meantime.
+  void restAndEarlyWake() {
+    using Wake = AudioRest::Wake;
+    AudioMixer mixer(2, 48000, 4);
+    const SoundData data = ramp(8);
+    std::int16_t out[16];
+    AudioRest rest(100);
+
+    QVERIFY(!rest.wakeEarly());  // awake: nothing to start
+    QVERIFY(rest.shouldRest(mixer, 100));
+    QVERIFY(rest.resting());
+    QVERIFY(rest.wakeEarly());
+    QVERIFY(!rest.wakeEarly());  // only the first call starts it
+    QVERIFY(rest.waitingForCommand() && !rest.resting());
+    QVERIFY(mixer.post(play(1, data, 1.0f)));
+    QCOMPARE(rest.takeWake(), Wake::arrived);
+    QCOMPARE(rest.takeWake(), Wake::none);
+    QVERIFY(!rest.waitingForCommand());
+    mixer.render(out, 8);
+
+    // No command after the early wake: back to rest; the next command starts the output.
+    QVERIFY(rest.restNow(mixer));
+    QCOMPARE(rest.restCount(), std::uint64_t(2));
+    QVERIFY(rest.wakeEarly());
+    QVERIFY(rest.giveUpEarlyWake(mixer));
+    QVERIFY(rest.resting());
+    QCOMPARE(rest.restCount(), std::uint64_t(3));
+    QVERIFY(mixer.post(command(MixerCommand::stop, 1)));
+    QCOMPARE(rest.takeWake(), Wake::start);
+    mixer.render(out, 8);
+
+    // A command posted as the early wake ends, before its own wake was taken: the output stays
+    // awake, and the command's wake has nothing left to start.
+    QVERIFY(rest.restNow(mixer));
+    QVERIFY(rest.wakeEarly());
+    QVERIFY(mixer.post(command(MixerCommand::stop, 1)));
+    QVERIFY(!rest.giveUpEarlyWake(mixer));
+    QVERIFY(!rest.resting() && !rest.waitingForCommand());
+    QCOMPARE(rest.takeWake(), Wake::none);
+    QCOMPARE(rest.restCount(), std::uint64_t(4));
+
+    // Its wake taken first, the command keeps the output awake.
+    mixer.render(out, 8);
+    QVERIFY(rest.restNow(mixer));
+    QVERIFY(rest.wakeEarly());
+    QVERIFY(mixer.post(command(MixerCommand::stop, 1)));
+    QCOMPARE(rest.takeWake(), Wake::arrived);
+    QVERIFY(!rest.giveUpEarlyWake(mixer));
+    QVERIFY(!rest.resting());
+  }
+
   void decoding_data() {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");

@@ -38,9 +38,10 @@ struct PulseFixture {
                   "defines":{"30":"a.wav","48":"b.wav","46":"c.wav"}})");
   }
 
-  bool open(std::chrono::milliseconds restAfter = 300ms) {
+  bool open(std::chrono::milliseconds restAfter = 300ms, std::chrono::milliseconds earlyWake = 1000ms) {
     if (!server.start()) return false;
     PulseAudioOutput::Config config;
+    config.earlyWakeMs = int(earlyWake.count());
     config.server = server.address().toStdString();
     config.notice = [this](const std::string& line) {
       QMetaObject::invokeMethod(QCoreApplication::instance(),
@@ -98,12 +99,17 @@ class TestPulseOutput : public QObject {
   // so the check is on every sample's value and their sum, not on one unbroken run.)
   void keysWhileRestingAreHeardWhole_data() {
     QTest::addColumn<QList<KeyCode>>("keys");
-    QTest::newRow("first key after the rest") << QList<KeyCode>{KeyCode::KeyA};
-    QTest::newRow("three keys while it wakes") << QList<KeyCode>{KeyCode::KeyA, KeyCode::KeyB, KeyCode::KeyC};
-    QTest::newRow("a repeated key while it wakes") << QList<KeyCode>{KeyCode::KeyC, KeyCode::KeyC};
+    QTest::addColumn<bool>("early");  // the hook has woken the output just before
+    const QList<KeyCode> abc{KeyCode::KeyA, KeyCode::KeyB, KeyCode::KeyC};
+    QTest::newRow("first key after the rest") << QList<KeyCode>{KeyCode::KeyA} << false;
+    QTest::newRow("three keys while it wakes") << abc << false;
+    QTest::newRow("a repeated key while it wakes") << QList<KeyCode>{KeyCode::KeyC, KeyCode::KeyC} << false;
+    QTest::newRow("first key after an early wake") << QList<KeyCode>{KeyCode::KeyA} << true;
+    QTest::newRow("three keys after an early wake") << abc << true;
   }
   void keysWhileRestingAreHeardWhole() {
     QFETCH(QList<KeyCode>, keys);
+    QFETCH(bool, early);
     PulseFixture fx;
     QVERIFY2(fx.open(), "the private sound server did not start");
     QVERIFY(fx.restsAgain(0));
@@ -112,6 +118,7 @@ class TestPulseOutput : public QObject {
     for (int round = 0; round < 2; ++round) {
       const std::uint64_t rests = fx.output->restCount();
       QVERIFY(fx.output->resting());
+      if (early) fx.engine->wakeEarly();
       for (KeyCode k : keys) fx.press({k});
       QVERIFY2(fx.restsAgain(rests), "the output did not rest again after the keys had played");
     }
@@ -126,6 +133,40 @@ class TestPulseOutput : public QObject {
     const Heard heard = hear(recording, levels);
     QVERIFY2(heard.clean, qPrintable(describe(recording)));
     QVERIFY2(heard.total == 2 * perRound, qPrintable(describe(recording)));
+  }
+
+  // Woken ahead of a key, the stream starts but hands the server nothing until the key's sound is
+  // there, so the sound is the first thing it plays; with no key after it, the output rests again.
+  void anEarlyWakeWaitsForItsKey() {
+    PulseFixture fx;
+    QVERIFY2(fx.open(), "the private sound server did not start");
+    QVERIFY(fx.restsAgain(0));
+    QVERIFY(fx.server.startRecording());
+    const std::uint64_t mixed = fx.output->mixedFrames();
+    const auto uncorked = [&] { return fx.pactl({"list", "sink-inputs"}).contains("Corked: no"); };
+
+    std::uint64_t rests = fx.output->restCount();
+    fx.engine->wakeEarly();
+    QTRY_VERIFY_WITH_TIMEOUT(uncorked(), 2000);
+    QVERIFY2(fx.restsAgain(rests), "no key came, yet the output did not rest again");
+    QVERIFY(fx.pactl({"list", "sink-inputs"}).contains("Corked: yes"));
+    QCOMPARE(fx.output->mixedFrames(), mixed);
+
+    rests = fx.output->restCount();
+    fx.engine->wakeEarly();
+    QTRY_VERIFY_WITH_TIMEOUT(uncorked(), 2000);
+    QTest::qWait(50);  // the server's request for the short buffer has come, and waits
+    QVERIFY2(!fx.output->resting(), "the early wake ended before the key came");
+    QCOMPARE(fx.output->mixedFrames(), mixed);
+    fx.press({KeyCode::KeyA});
+    QVERIFY(fx.restsAgain(rests));
+    QVERIFY(fx.output->mixedFrames() > mixed);
+
+    QTest::qWait(100);  // the recorder's own latency
+    const auto recording = fx.server.stopRecording();
+    const Heard heard = hear(recording, {200});
+    QVERIFY2(heard.clean, qPrintable(describe(recording)));
+    QVERIFY2(heard.total == 2LL * soundFrames * 200, qPrintable(describe(recording)));
   }
 
   // A key that comes just as the output rests meets the old stream still going, or the resting

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // X's own KeyCode typedef would clash with ours: rename it while its headers are read.
 #define KeyCode XKeyCode
@@ -257,6 +260,35 @@ class TestX11Hook : public QObject {
     XSync(injector_, False);
     tap(keycode);
     QCOMPARE(settle(), (QStringList{"down " + key, "up " + key}));
+  }
+
+  // The input watch runs on a thread of its own as soon as a key reaches the hook: here no event
+  // loop runs until the watch has seen the press, so the listeners have not had it yet. Once
+  // stopped, the watch is not called again.
+  void inputWatchSeesKeysAheadOfTheLoop() {
+    std::atomic<int> calls{0};
+    std::atomic<bool> onLoopThread{false};
+    const std::thread::id loopThread = std::this_thread::get_id();
+    hook_->watchInput([&] {
+      if (std::this_thread::get_id() == loopThread) onLoopThread = true;
+      calls.fetch_add(1);
+    });
+    const int a = code(XK_a);
+    key(a, true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (calls.load() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY(calls.load() > 0);
+    QVERIFY(!onLoopThread);
+    QVERIFY(keys_.isEmpty());
+    key(a, false);
+    QCOMPARE(settle(), (QStringList{"down KeyA", "up KeyA"}));
+
+    hook_->watchInput({});
+    const int before = calls.load();
+    tap(a);
+    QCOMPARE(settle(), (QStringList{"down KeyA", "up KeyA"}));
+    QCOMPARE(calls.load(), before);
   }
 
   // A release reports the key of its press, though the group changed in between.

@@ -16,6 +16,7 @@ class FakeInputHook final : public InputHook {
   }
   void addKeyListener(std::function<void(const KeyEvent&)> l) override { keyListeners.push_back(std::move(l)); }
   void addMouseListener(std::function<void(const MouseEvent&)> l) override { mouseListeners.push_back(std::move(l)); }
+  void watchInput(std::function<void()> f) override { inputWatch = std::move(f); }
   void push(const MouseEvent& e) {
     for (auto& l : mouseListeners) l(e);
   }
@@ -29,4 +30,5 @@ class FakeInputHook final : public InputHook {
   std::function<void()> onInitialize;
   std::vector<std::function<void(const KeyEvent&)>> keyListeners;
   std::vector<std::function<void(const MouseEvent&)>> mouseListeners;
+  std::function<void()> inputWatch;
 };

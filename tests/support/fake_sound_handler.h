@@ -1,7 +1,9 @@
 #pragma once
-// A sound handler that plays nothing and records the packs it was asked to load and the keys to play.
+// A sound handler that plays nothing and records the packs it was asked to load, the keys to play
+// and the early wakes.
 
 #include <QCoro/QCoroTask>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ class FakeSoundHandler final : public SoundHandlerInterface {
     plays.push_back(key);
     co_return;
   }
+  void wakeEarly() override { earlyWakes.fetch_add(1); }
   std::vector<std::string> loads;
   std::vector<Key> plays;
+  std::atomic<int> earlyWakes{0};
 };

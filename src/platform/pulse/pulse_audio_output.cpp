@@ -122,9 +122,10 @@ void PulseAudioOutput::close() {
   {
     LoopLock lock(loop_);
     closing_ = true;
-    if (retry_) {
-      pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
-      retry_ = nullptr;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    for (pa_time_event** timer : {&retry_, &earlyWakeOver_}) {
+      if (*timer) api->time_free(*timer);
+      *timer = nullptr;
     }
     dropConnection();
   }
@@ -312,6 +313,9 @@ void PulseAudioOutput::onRest(pa_mainloop_api*, void* self) {
 void PulseAudioOutput::onWrite(pa_stream*, std::size_t bytes, void* self) { static_cast<PulseAudioOutput*>(self)->write(bytes); }
 
 void PulseAudioOutput::write(std::size_t bytes) {
+  // Woken ahead of its command: the request waits for it (onCommandArrived), so the sound is the
+  // first thing the stream plays rather than coming after a buffer of silence.
+  if (!streamResting_ && rest_->waitingForCommand()) return;
   // A request after the decision to rest, or on the resting stream: fill it with silence and leave
   // the mixer alone; the mix goes on where it stopped once the output is woken.
   const bool silent = streamResting_ || rest_->resting();
@@ -334,6 +338,7 @@ void PulseAudioOutput::write(std::size_t bytes) {
     bytes -= n;
     frames += int(n / std::size_t(frameBytes));
   }
+  if (!silent) mixedFrames_.fetch_add(std::uint64_t(frames), std::memory_order_acq_rel);
   if (streamResting_) {
     restFilled_ = true;
     if (wakeDeferred_) wakeStream();
@@ -345,9 +350,37 @@ void PulseAudioOutput::write(std::size_t bytes) {
 }
 
 void PulseAudioOutput::wake() {
-  if (!loop_ || !rest_ || !rest_->takeWake()) return;
+  if (!loop_ || !rest_) return;
+  const AudioRest::Wake how = rest_->takeWake();
+  if (how == AudioRest::Wake::none) return;
   LoopLock lock(loop_);
-  // The rest may have been decided but not carried out: the stream then simply goes on.
+  if (how == AudioRest::Wake::start) {
+    resume();
+    return;
+  }
+  // The stream woke ahead of this command and holds the server's request for it. The answer is
+  // written on the loop's thread, after the event loop has posted the rest of the key's commands
+  // (a voice started paused, moved and un-paused) along with this one.
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  if (earlyWakeOver_) api->time_restart(earlyWakeOver_, nullptr);
+  pa_mainloop_api_once(api, &PulseAudioOutput::onCommandArrived, this);
+}
+
+void PulseAudioOutput::wakeEarly() {
+  if (!loop_ || !rest_ || !rest_->wakeEarly()) return;
+  LoopLock lock(loop_);
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  const timeval over = inMs(config_.earlyWakeMs);
+  if (earlyWakeOver_)
+    api->time_restart(earlyWakeOver_, &over);
+  else
+    earlyWakeOver_ = api->time_new(api, &over, &PulseAudioOutput::onEarlyWakeOver, this);
+  resume();
+}
+
+// Starts the output after a rest. The rest may have been decided but not carried out: the stream
+// then simply goes on.
+void PulseAudioOutput::resume() {
   if (!stream_) {
     if (connected_.load(std::memory_order_acquire)) createStream();
   } else if (streamResting_) {
@@ -355,5 +388,31 @@ void PulseAudioOutput::wake() {
       wakeStream();
     else
       wakeDeferred_ = true;
+  } else {
+    writePending();
+  }
+}
+
+// Answers what the server has asked for and not yet been given.
+void PulseAudioOutput::writePending() {
+  if (!stream_ || streamResting_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+  const std::size_t bytes = pa_stream_writable_size(stream_);
+  if (bytes != std::size_t(-1) && bytes > 0) write(bytes);
+}
+
+void PulseAudioOutput::onCommandArrived(pa_mainloop_api*, void* self) {
+  static_cast<PulseAudioOutput*>(self)->writePending();
+}
+
+void PulseAudioOutput::onEarlyWakeOver(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+  auto* out = static_cast<PulseAudioOutput*>(self);
+  if (out->rest_->giveUpEarlyWake(*out->mixer_)) {
+    // Back to the resting stream (none while the server is away: its return makes one).
+    if (out->stream_) {
+      out->dropStream();
+      out->createStream();
+    }
+  } else if (!out->rest_->resting() && !out->rest_->waitingForCommand()) {
+    out->writePending();
   }
 }

@@ -5,8 +5,10 @@
 // short one would keep the server waking up hundreds of times a second), whose first request is
 // answered with silence that never plays. The next command shortens the buffer, flushes the silence
 // and uncorks, and the server asks at once for a short buffer, which carries the sound: no new
-// stream to set up while a key waits. A server that goes away stops the sounds with a console
-// line; the output reconnects on its own and says so when sounds are back.
+// stream to set up while a key waits. Woken early (a key seen by the hook, its command still on the
+// way through the event loop), the stream wakes the same way but holds the server's request until
+// the command is there, so the sound leads the buffer. A server that goes away stops the sounds
+// with a console line; the output reconnects on its own and says so when sounds are back.
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +42,8 @@ class PulseAudioOutput final : public AudioOutput {
     int restLatencyFrames = 24000;
     // How long to wait between attempts to reach a server that went away.
     int retryMs = 1000;
+    // How long an early wake waits for its command before the output rests again.
+    int earlyWakeMs = 500;
   };
 
   explicit PulseAudioOutput(Config config);
@@ -50,12 +54,15 @@ class PulseAudioOutput final : public AudioOutput {
   bool open(AudioMixer& mixer, const AudioEngineOptions& options) override;
   void close() override;
   void wake() override;
+  void wakeEarly() override;
   std::uint64_t restCount() const override { return rest_ ? rest_->restCount() : 0; }
   bool resting() const override { return rest_ && rest_->resting(); }
 
   // Whether the server is reachable now, and how many times it was lost.
   bool connected() const { return connected_.load(std::memory_order_acquire); }
   std::uint64_t lossCount() const { return losses_.load(std::memory_order_acquire); }
+  // Frames of the mix handed to the server (the resting stream's silence not counted).
+  std::uint64_t mixedFrames() const { return mixedFrames_.load(std::memory_order_acquire); }
 
  private:
   // All of these run on the main loop's thread, or with its lock held.
@@ -63,6 +70,8 @@ class PulseAudioOutput final : public AudioOutput {
   void ready();
   void createStream();
   void wakeStream();
+  void resume();
+  void writePending();
   void dropStream();
   void dropConnection();
   void lose(const std::string& why);
@@ -75,6 +84,8 @@ class PulseAudioOutput final : public AudioOutput {
   static void onStreamState(pa_stream* stream, void* self);
   static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
   static void onRest(struct pa_mainloop_api* api, void* self);
+  static void onCommandArrived(struct pa_mainloop_api* api, void* self);
+  static void onEarlyWakeOver(struct pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
   static void onRetry(struct pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
 
   Config config_;
@@ -84,6 +95,7 @@ class PulseAudioOutput final : public AudioOutput {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   pa_time_event* retry_ = nullptr;
+  pa_time_event* earlyWakeOver_ = nullptr;
   // The stream is the resting one; its first request has been answered (a wake waits for that,
   // since a flush gives back only what was written); a wake is waiting.
   bool streamResting_ = false;
@@ -95,4 +107,5 @@ class PulseAudioOutput final : public AudioOutput {
   std::vector<std::int16_t> scratch_;
   std::atomic<bool> connected_{false};
   std::atomic<std::uint64_t> losses_{0};
+  std::atomic<std::uint64_t> mixedFrames_{0};
 };

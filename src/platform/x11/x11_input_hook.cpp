@@ -5,13 +5,20 @@
 
 #include <QSocketNotifier>
 
+#include <pthread.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 // X's own KeyCode typedef would clash with ours: rename it while its headers are read.
@@ -26,6 +33,53 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// Calls a function on a thread of its own each time data reaches a socket that someone else reads
+// (edge-triggered: once per arrival, however long the reader takes).
+class ArrivalWatch {
+ public:
+  ArrivalWatch(int fd, std::function<void()> onArrival) {
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event arrival{};
+    arrival.events = EPOLLIN | EPOLLET;
+    arrival.data.fd = fd;
+    epoll_event stop{};
+    stop.events = EPOLLIN;
+    stop.data.fd = stop_;
+    if (epoll_ < 0 || stop_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &arrival) != 0 ||
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &stop) != 0)
+      return;
+    thread_ = std::thread([this, onArrival = std::move(onArrival)] {
+      pthread_setname_np(pthread_self(), "input-watch");
+      for (;;) {
+        epoll_event events[2];
+        const int n = epoll_wait(epoll_, events, 2, -1);
+        if (n < 0 && errno != EINTR) return;
+        for (int i = 0; i < n; ++i) {
+          if (events[i].data.fd == stop_) return;
+          onArrival();
+        }
+      }
+    });
+  }
+  ~ArrivalWatch() {
+    if (thread_.joinable()) {
+      const std::uint64_t one = 1;
+      (void)!::write(stop_, &one, sizeof one);
+      thread_.join();
+    }
+    if (stop_ >= 0) ::close(stop_);
+    if (epoll_ >= 0) ::close(epoll_);
+  }
+  ArrivalWatch(const ArrivalWatch&) = delete;
+  ArrivalWatch& operator=(const ArrivalWatch&) = delete;
+
+ private:
+  int epoll_ = -1;
+  int stop_ = -1;
+  std::thread thread_;
+};
+
 class X11InputHook final : public InputHook {
  public:
   explicit X11InputHook(TimerSource* timers) {
@@ -37,6 +91,7 @@ class X11InputHook final : public InputHook {
   }
 
   ~X11InputHook() override {
+    inputWatch_.reset();
     if (repeatTimer_) repeatTimer_->cancel();
     notifier_.reset();
     if (keymap_) XkbFreeKeyboard(keymap_, 0, True);
@@ -67,6 +122,13 @@ class X11InputHook final : public InputHook {
   void addMouseListener(std::function<void(const MouseEvent&)> listener) override {
     mouseListeners_.push_back(std::move(listener));
     if (dpy_ && mouseListeners_.size() == 1) reselect();
+  }
+
+  // Whatever reaches this connection wakes the watch: the raw input selected (presses and releases),
+  // and now and then a keyboard notification.
+  void watchInput(std::function<void()> onInput) override {
+    inputWatch_.reset();
+    if (onInput && dpy_) inputWatch_ = std::make_unique<ArrivalWatch>(ConnectionNumber(dpy_), std::move(onInput));
   }
 
  private:
@@ -349,6 +411,7 @@ class X11InputHook final : public InputHook {
   int group_ = 0;
   std::unique_ptr<QSocketNotifier> notifier_;
   bool draining_ = false;
+  std::unique_ptr<ArrivalWatch> inputWatch_;
 
   std::unique_ptr<QtTimerSource> ownTimers_;
   TimerSource* timers_ = nullptr;
