@@ -169,6 +169,22 @@ class TestPulseOutput : public QObject {
     QVERIFY2(heard.total == 2LL * soundFrames * 200, qPrintable(describe(recording)));
   }
 
+  // The output the application gets (whichever of PulseAudio and SDL answers) passes an early wake
+  // on to the stream it chose.
+  void theSystemOutputWakesEarly() {
+    PrivatePulseServer server;
+    QVERIFY2(server.start(), "the private sound server did not start");
+    qunsetenv("SDL_AUDIODRIVER");
+    qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+    auto engine = std::dynamic_pointer_cast<MixerAudioEngine>(createAudioEngine());
+    engine->init();
+    QTRY_VERIFY_WITH_TIMEOUT(engine->isInitialised(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->output().resting(), 10000);
+    engine->wakeEarly();
+    QVERIFY(!engine->output().resting());
+    qunsetenv("PULSE_SERVER");
+  }
+
   // A key that comes just as the output rests meets the old stream still going, or the resting
   // stream before the server has asked it for anything: either way it is heard whole. Each round
   // races the rest by pressing the moment it is decided; here about half the rounds meet the

@@ -31,6 +31,9 @@ class SystemAudioOutput final : public AudioOutput {
   void wake() override {
     if (chosen_) chosen_->wake();
   }
+  void wakeEarly() override {
+    if (chosen_) chosen_->wakeEarly();
+  }
   std::uint64_t restCount() const override { return chosen_ ? chosen_->restCount() : 0; }
   bool resting() const override { return chosen_ && chosen_->resting(); }
 
