@@ -32,6 +32,15 @@ pa_buffer_attr bufferAttr(int latencyFrames, int requestFrames) {
   return attr;
 }
 
+// Sets a timer to fire `ms` from now, making it on first use.
+void arm(pa_mainloop_api* api, pa_time_event*& timer, int ms, pa_time_event_cb_t fire, void* self) {
+  const timeval at = inMs(ms);
+  if (timer)
+    api->time_restart(timer, &at);
+  else
+    timer = api->time_new(api, &at, fire, self);
+}
+
 void forget(pa_operation* operation) {
   if (operation) pa_operation_unref(operation);
 }
@@ -222,12 +231,7 @@ void PulseAudioOutput::lose(const std::string& why) {
 
 void PulseAudioOutput::scheduleRetry() {
   if (closing_) return;
-  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-  const timeval at = inMs(config_.retryMs);
-  if (retry_)
-    api->time_restart(retry_, &at);
-  else
-    retry_ = api->time_new(api, &at, &PulseAudioOutput::onRetry, this);
+  arm(pa_threaded_mainloop_get_api(loop_), retry_, config_.retryMs, &PulseAudioOutput::onRetry, this);
 }
 
 // While no stream pulls the mix, time still passes for the voices: they play into nothing, so the
@@ -369,12 +373,8 @@ void PulseAudioOutput::wake() {
 void PulseAudioOutput::wakeEarly() {
   if (!loop_ || !rest_ || !rest_->wakeEarly()) return;
   LoopLock lock(loop_);
-  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-  const timeval over = inMs(config_.earlyWakeMs);
-  if (earlyWakeOver_)
-    api->time_restart(earlyWakeOver_, &over);
-  else
-    earlyWakeOver_ = api->time_new(api, &over, &PulseAudioOutput::onEarlyWakeOver, this);
+  arm(pa_threaded_mainloop_get_api(loop_), earlyWakeOver_, config_.earlyWakeMs, &PulseAudioOutput::onEarlyWakeOver,
+      this);
   resume();
 }
 
