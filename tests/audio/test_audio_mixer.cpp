@@ -170,7 +170,6 @@ class TestAudioMixer : public QObject {
     }
   }
 
-  // Files are decoded whole, at the mixer's rate, with at most two channels.
   // The rest and an early wake between the output's thread and the event loop: exactly one side
   // starts the output, an early wake waits for the command that follows it, and one that no command
   // followed rests again, unless a command came in the meantime.
@@ -224,6 +223,7 @@ class TestAudioMixer : public QObject {
     QVERIFY(!rest.resting());
   }
 
+  // Files are decoded whole, at the mixer's rate, with at most two channels.
   void decoding_data() {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
