@@ -9,10 +9,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 class MonitorRecorder {
@@ -24,17 +29,35 @@ class MonitorRecorder {
   }
 
   explicit MonitorRecorder(const std::string& source, int threshold = 1000) : threshold_(threshold) {
-    const std::string cmd =
-        "parec -d " + source + " --latency-msec=10 --format=s16le --rate=48000 --channels=2 --raw 2>/dev/null";
-    pipe_ = popen(cmd.c_str(), "r");
-    if (pipe_) thread_ = std::thread([this] { run(); });
+    const std::string device = "--device=" + source;
+    const char* argv[] = {"parec", device.c_str(), "--latency-msec=10", "--format=s16le", "--rate=48000",
+                          "--channels=2", "--raw", nullptr};
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int failed = posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed) {
+      close(fds[0]);
+      pid_ = 0;
+      return;
+    }
+    pipe_ = fdopen(fds[0], "r");
+    thread_ = std::thread([this] { run(); });
   }
+  // parec does not end when its reader goes away (it buffers what it cannot write), so it is told to.
   ~MonitorRecorder() {
     stop_ = true;
-    if (pipe_) {
-      thread_.join();
-      pclose(pipe_);
-    }
+    if (!pipe_) return;
+    kill(pid_, SIGTERM);
+    thread_.join();
+    std::fclose(pipe_);
+    waitpid(pid_, nullptr, 0);
   }
   bool ok() const { return pipe_ != nullptr; }
   std::size_t count() {
@@ -75,6 +98,7 @@ class MonitorRecorder {
     }
   }
   int threshold_;
+  pid_t pid_ = 0;
   FILE* pipe_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stop_{false};

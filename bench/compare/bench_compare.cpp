@@ -8,7 +8,8 @@
 //   compositor paints: the time until the key is on screen;
 // - key -> sink: the same press to the first sound at the null sink's monitor (parec);
 // - CPU while idle and while typing 10 keys/s (utime + stime from /proc), the X server's and the
-//   sound server's CPU over the same spans, and PSS after typing;
+//   sound server's CPU over the same spans (the idle ones with the monitor not recorded), and PSS
+//   after typing;
 // - the first key after a long idle: key -> sink.
 // The floor client (bench_floor_client) gives the audio path's floor for the same key presses.
 //
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <signal.h>
 #include <string>
@@ -249,7 +251,27 @@ Press press(KeyInjector& keys, Damages& damages, MonitorRecorder& monitor, char 
   return p;
 }
 
-Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
+// The sink's monitor, recorded while keys are pressed. The recorder keeps the null sink mixing in
+// 10 ms ticks, some 300 wake-ups of the sound server a second, and the CPU those cost moves by a few
+// percent from one span to the next: ten times the 0.3 % the idle row looks for. The idle spans,
+// which press no key, run without it, so the server's figure there is what the programs cost it.
+class Recording {
+ public:
+  explicit Recording(std::string source) : source_(std::move(source)) {}
+  MonitorRecorder& operator*() { return *recorder_; }
+  void pause() { recorder_.reset(); }
+  void resume() {
+    recorder_.emplace(source_, 0);  // onset: the first sample that is not silence (exact zeros)
+    // The sink reaches the recorder's ticks only a second or two after the recorder starts.
+    pump(5s);
+  }
+
+ private:
+  std::string source_;
+  std::optional<MonitorRecorder> recorder_;
+};
+
+Result run(const Subject& s, const Options& o, Recording& recording) {
   Result r;
   QTemporaryDir home;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -276,21 +298,23 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
   KeyInjector keys;
   keys.pointerAside();
   // Warm-up: the first keys load what is loaded lazily.
-  for (int i = 0; i < 3; ++i) press(keys, damage, monitor, 'a');
+  for (int i = 0; i < 3; ++i) press(keys, damage, *recording, 'a');
   pump(4s);
 
+  recording.pause();
   {
     CpuMeter m(pid, o);
     pump(std::chrono::seconds(o.idleSeconds));
     r.idle = m.stop();
   }
+  recording.resume();
   std::fprintf(stderr, "%s: idle %.2f %% (sound server %.2f %%, %.1f wake-ups/s)\n", s.name.c_str(), r.idle.tree,
                r.idle.server, r.idle.serverWakes);
 
   std::vector<double> visible, sink;
   int missedVisible = 0, missedSink = 0;
   for (int i = 0; i < o.keys; ++i) {
-    const Press p = press(keys, damage, monitor, char('a' + i % 26));
+    const Press p = press(keys, damage, *recording, char('a' + i % 26));
     if (std::getenv("BENCH_VERBOSE"))
       std::fprintf(stderr, "  key %d: visible %.2f sink %.2f\n", i, p.visible.value_or(-1), p.sink.value_or(-1));
     if (p.visible)
@@ -335,7 +359,7 @@ Result run(const Subject& s, const Options& o, MonitorRecorder& monitor) {
     ColdMemoryProbe probe;
     for (int i = 0; i < o.longIdleKeys; ++i) {
       pump(rest(o.longIdleSeconds));
-      const Press p = press(keys, damage, monitor, 'q');
+      const Press p = press(keys, damage, *recording, 'q');
       const double cold = probe.touchMs(), warm = probe.touchMs();
       std::fprintf(stderr,
                    "%s: first key after %d s idle: visible %.2f ms, sink %.2f ms; 64 MiB left alone as long: "
@@ -407,25 +431,21 @@ int main(int argc, char** argv) {
       {"floor", o.floor, {}, false, true, false, false},
   };
 
-  // The first sample that is not silence: the null sink's silence is exact zeros.
-  MonitorRecorder monitor(o.monitor.toStdString(), 0);
-  // The sink reaches the recorder's 10 ms ticks only a second or two after the recorder starts; a
-  // baseline taken before then is some 13 % short of the server's steady cost (wake-ups counted).
-  pump(5s);
-
   // The servers' own cost with nothing of ours running.
+  Recording recording(o.monitor.toStdString());
   CpuSpan baseline;
   {
     CpuMeter m(0, o);
     pump(std::chrono::seconds(o.idleSeconds));
     baseline = m.stop();
   }
+  recording.resume();
   std::fprintf(stderr, "baseline: X %.2f %%, sound server %.2f %% (%.1f wake-ups/s)\n", baseline.x, baseline.server,
                baseline.serverWakes);
 
   std::map<std::string, Result> results;
   for (const Subject& s : subjects)
-    if (o.only.empty() || o.only.count(s.name)) results[s.name] = run(s, o, monitor);
+    if (o.only.empty() || o.only.count(s.name)) results[s.name] = run(s, o, recording);
 
   const Result& t = results["tappora"];
   const Result& ts = results["tappora-silent"];
