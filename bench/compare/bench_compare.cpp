@@ -428,7 +428,8 @@ int main(int argc, char** argv) {
       {"tappora-silent", o.tappora, {}, true, false, false, true},
       {"screenkey", "screenkey", {"--no-systray"}, true, false, false, false},
       {"bucklespring", "/usr/games/buckle", {}, false, true, false, false},
-      {"floor", o.floor, {}, false, true, false, false},
+      // The floor rests too: its stream plays on, so what its first key loses is the machine's.
+      {"floor", o.floor, {}, false, true, true, false},
   };
 
   // The servers' own cost with nothing of ours running.
@@ -479,7 +480,9 @@ int main(int argc, char** argv) {
   for (double v : t.firstAfterIdleSamples) idleSamples << QString::asprintf("%.2f", v);
   row(QString("the same, first key after %1 s idle, median of %2").arg(o.longIdleSeconds).arg(o.longIdleKeys),
       std::isnan(t.firstAfterIdle) ? "–" : QString::asprintf("%.2f ms", t.firstAfterIdle),
-      "samples " + idleSamples.join(", ") + " ms",
+      "samples " + idleSamples.join(", ") + " ms" +
+          (std::isnan(fl.firstAfterIdle) ? QString()
+                                         : QString::asprintf("; the floor after the same rests %.2f ms", fl.firstAfterIdle)),
       QString::asprintf("%.2f×", t.firstAfterIdle / fl.sink.median), "≤ 1.6× floor",
       t.firstAfterIdle <= 1.6 * fl.sink.median);
   std::printf("| PSS of the process tree after typing | %.1f MiB (sounds off %.1f MiB) | screenkey %.1f MiB, "
