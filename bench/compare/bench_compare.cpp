@@ -353,8 +353,8 @@ Result run(const Subject& s, const Options& o, Recording& recording) {
   damage = watchScreen(s.visible);
 
   if (s.longIdle && s.sound) {
-    // One key after each idle stretch (the sink's tick here: the monitor recorder's 10 ms); the
-    // row shows the median.
+    // One key after each idle stretch; the row shows the median. While a program rests, the sink
+    // ticks at the monitor recorder's 10 ms; the floor's stream plays on and keeps its own ticks.
     JitteredRest rest;
     ColdMemoryProbe probe;
     for (int i = 0; i < o.longIdleKeys; ++i) {
