@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6network6 qcoro-qt6-dev
   libsqlite3-dev nlohmann-json3-dev libsdl2-dev libpulse-dev libsndfile1-dev
   libx11-dev libxext-dev libxi-dev libxtst-dev libxdamage-dev libxfixes-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libxcb1-dev libxcb-shm0-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xfixes0-dev
   # fonts
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
   # desktop test and benchmark tools

@@ -2,8 +2,8 @@
 #
 # start_private_x FIRST LAST LOG [SCREEN] starts Xvfb (SCREEN: 1920x1080x24 unless given) on the first free display number in FIRST..LAST
 # (-noreset keeps layouts and monitor set-ups alive between clients), waits until it accepts
-# clients, starts xcompmgr (without it transparent areas show black), makes a private runtime
-# directory, and stops it all when the calling script exits. It sets xvfb_display and
+# clients, starts xcompmgr (unless XVFB_COMPOSITOR=none: a desktop without one), makes a private
+# runtime directory, and stops it all when the calling script exits. It sets xvfb_display and
 # xvfb_runtime_dir.
 start_private_x() {
   local first=$1 last=$2 log=$3 screen=${4:-1920x1080x24} n
@@ -21,8 +21,10 @@ start_private_x() {
     DISPLAY="$xvfb_display" xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
   done
-  DISPLAY="$xvfb_display" xcompmgr >/dev/null 2>&1 &
-  xvfb_compositor_pid=$!
+  if [ "${XVFB_COMPOSITOR:-xcompmgr}" != none ]; then
+    DISPLAY="$xvfb_display" xcompmgr >/dev/null 2>&1 &
+    xvfb_compositor_pid=$!
+  fi
 }
 
 stop_private_x() {

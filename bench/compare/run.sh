@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Tappora beside screenkey and bucklespring in one run: installs the peers when missing, starts one
 # Xvfb (1280 × 720) with xcompmgr and one PulseAudio null sink, and runs bench_compare, which
-# prints one table. Extra arguments go to bench_compare (e.g. --idle 30 --long-idle 60).
+# prints one table. `--no-compositor` first runs the X server without xcompmgr, as on a desktop
+# without a compositing manager. Other arguments go to bench_compare (e.g. --idle 30 --long-idle 60).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+if [ "${1:-}" = --no-compositor ]; then
+  export XVFB_COMPOSITOR=none
+  shift
+fi
 
 missing=()
 command -v screenkey >/dev/null 2>&1 || missing+=(screenkey)

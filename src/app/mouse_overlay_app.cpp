@@ -31,8 +31,11 @@ void readyStep(CursorOverlayWindow& window) {
 MouseOverlayRole::MouseOverlayRole(Deps deps)
     : deps_(deps),
       window_(std::make_unique<CursorOverlayWindow>(deps.pointer)),
-      messages_({deps_.messenger, deps_.cacheState, [this] { return static_cast<QWidget*>(window_.get()); },
-                 [this] { window_->closeForExit(); }, {}}) {}
+      messages_({deps_.messenger,
+                 deps_.cacheState,
+                 [this] { return static_cast<QWidget*>(window_.get()); },
+                 [this] { window_->closeForExit(); },
+                 {}}) {}
 
 MouseOverlayRole::~MouseOverlayRole() { deps_.messenger.setMethodHandler({}); }
 
@@ -42,6 +45,11 @@ MouseOverlayApp::MouseOverlayApp(MouseOverlayRole& role, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(content_);
+  WindowShape& shape = role.window().shape();
+  content_->shapeWith(&shape);
+  connect(&shape, &WindowShape::activeChanged, content_, [this](bool cut) {
+    if (cut) content_->update();
+  });
 
   // Clicks pass through to the window beneath; the ready step has already made it unclosable.
   window_manager::setIgnoreMouseEvents(&role.window(), true);

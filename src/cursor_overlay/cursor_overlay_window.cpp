@@ -13,7 +13,7 @@ QRectF overlayFrame(QPointF position, qreal ratio) {
   return {position.x() - side / 2, position.y() - side / 2, side, side};
 }
 
-CursorOverlayWindow::CursorOverlayWindow(PointerSource& pointer) : pointer_(pointer) {
+CursorOverlayWindow::CursorOverlayWindow(PointerSource& pointer) : pointer_(pointer), shape_(createWindowShape(this)) {
   window_manager::makeOverlay(this);
   // Click-through from the very first show: setting it later re-creates the native window.
   setWindowFlag(Qt::WindowTransparentForInput, true);
@@ -24,6 +24,8 @@ CursorOverlayWindow::CursorOverlayWindow(PointerSource& pointer) : pointer_(poin
   onTopTimer_.setInterval(stayOnTopMs);
   connect(&onTopTimer_, &QTimer::timeout, this, &CursorOverlayWindow::stayOnTop);
 }
+
+CursorOverlayWindow::~CursorOverlayWindow() = default;
 
 void CursorOverlayWindow::startFollowing() {
   motionReported_ = pointer_.watchMotion([this] { onPointerMotion(); });

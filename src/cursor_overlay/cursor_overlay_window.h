@@ -6,7 +6,10 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
+
+#include "platform/window_shape.h"
 
 class PointerSource;
 
@@ -23,6 +26,7 @@ QRectF overlayFrame(QPointF position, qreal ratio);
 class CursorOverlayWindow : public QWidget {
  public:
   explicit CursorOverlayWindow(PointerSource& pointer);
+  ~CursorOverlayWindow() override;
 
   // The 10 ms pointer poll, and the always-on-top request: every 50 ms, or, where the desktop
   // reports restacking, 50 ms after any other window was shown or restacked.
@@ -40,6 +44,8 @@ class CursorOverlayWindow : public QWidget {
   // How often the frame was actually changed, for benchmarks and tests.
   int frameChanges() const { return frameChanges_; }
   int onTopRequests() const { return onTopRequests_; }
+  // What cuts the window to the ring where no compositor runs.
+  WindowShape& shape() { return *shape_; }
 
   // Centres the window on `position` (physical screen pixels).
   void onMouseEvent(QPointF position);
@@ -54,6 +60,7 @@ class CursorOverlayWindow : public QWidget {
   void stayOnTop();
 
   PointerSource& pointer_;
+  std::unique_ptr<WindowShape> shape_;
   QTimer pollTimer_;
   QTimer onTopTimer_;
   std::optional<QPoint> lastPointer_;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "model/cursor_theme.h"
+#include "platform/window_shape.h"
 
 std::optional<QColor> parseCursorColor(const std::string& text) {
   if (text.size() != 6) return std::nullopt;
@@ -81,5 +82,6 @@ void MouseCursorOverlay::paintEvent(QPaintEvent*) {
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(rect(), Qt::transparent);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  paintCursorContent(painter, cacheState_.value(), scale_);
+  paintShaped(painter, *this, rect(), shape_,
+              [this](QPainter& p) { paintCursorContent(p, cacheState_.value(), scale_); });
 }

@@ -12,6 +12,7 @@
 #include "core/observable.h"
 
 class QPainter;
+class WindowShape;
 
 // Side of the content box and of the canvas handed to the painter, in logical pixels.
 inline constexpr int overlayContentSide = 128;
@@ -37,6 +38,8 @@ class MouseCursorOverlay : public QWidget {
   double targetScale() const { return clickSignal_.value() ? clickedScale : 1.0; }
   QVariantAnimation& scaleAnimation() { return animation_; }
   int paintCount() const { return paintCount_; }
+  // The shape of the window this content fills, recut at each paint.
+  void shapeWith(WindowShape* shape) { shape_ = shape; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,4 +52,5 @@ class MouseCursorOverlay : public QWidget {
   QVariantAnimation animation_;
   double scale_ = 1.0;
   int paintCount_ = 0;
+  WindowShape* shape_ = nullptr;
 };

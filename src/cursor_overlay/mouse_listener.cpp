@@ -16,8 +16,9 @@ void startEffectTimer(MouseListenerContext& context) {
 void mouseListener(const MouseEvent& event, MouseListenerContext& context) {
   switch (event.kind) {
     case MouseEvent::Kind::moved:
-      fireAndForget(context.messenger.invokeMethod(keyOverlayWindowId, message::mouseMove, Json::array({event.x, event.y})),
-                    "mouse_move not delivered");
+      fireAndForget(
+          context.messenger.invokeMethod(keyOverlayWindowId, message::mouseMove, Json::array({event.x, event.y})),
+          "mouse_move not delivered");
       return;
     case MouseEvent::Kind::buttonDown:
       if (event.button != MouseButton::left) context.clickSignal.set(true);

@@ -53,13 +53,22 @@ KeyOverlayWindow::KeyOverlayWindow(Observable<CacheState>& cacheState, Observabl
   window_manager::makeOverlay(this);
 }
 
-KeyOverlayWindow::~KeyOverlayWindow() { panel_->presentThrough(nullptr); }
+KeyOverlayWindow::~KeyOverlayWindow() {
+  panel_->presentThrough(nullptr);
+  panel_->shapeWith(nullptr);
+}
 
 void KeyOverlayWindow::start() {
   setGeometry(0, 0, 0, 0);
+  // Cut before it is first shown: without a compositor an empty band shows nothing at all.
+  shape_ = createWindowShape(this);
+  panel_->shapeWith(shape_.get());
+  connect(shape_.get(), &WindowShape::activeChanged, panel_, [this](bool cut) {
+    if (cut) panel_->update();
+  });
   show();
   window_manager::setAlwaysOnTop(this, true);
-  presenter_ = createWindowPresenter(this);
+  presenter_ = createWindowPresenter(this, shape_.get());
   panel_->presentThrough(presenter_.get());
 }
 

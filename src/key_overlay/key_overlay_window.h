@@ -17,6 +17,7 @@
 #include "key_overlay/placement.h"
 #include "platform/displays.h"
 #include "platform/window_presenter.h"
+#include "platform/window_shape.h"
 #include "state/key_map.h"
 
 class KeyOverlayWindow : public QWidget {
@@ -44,6 +45,8 @@ class KeyOverlayWindow : public QWidget {
   OverlayWindowHandle& handle() { return *handle_; }
   // What puts the band's paints on screen past the toolkit's backing store; null where the toolkit does.
   const WindowPresenter* presenter() const { return presenter_.get(); }
+  // What cuts the band to its keycaps where no compositor runs.
+  const WindowShape& shape() const { return *shape_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -53,6 +56,7 @@ class KeyOverlayWindow : public QWidget {
   KeyOverlayApp* panel_;
   std::unique_ptr<OverlayWindowHandle> handle_;
   std::unique_ptr<KeyOverlayPlacement> placement_;
+  std::unique_ptr<WindowShape> shape_;
   std::unique_ptr<WindowPresenter> presenter_;
   bool closable_ = false;
 };

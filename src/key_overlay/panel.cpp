@@ -293,7 +293,7 @@ void KeyOverlayApp::drawBackground(QPainter& painter) const {
 
 void KeyOverlayApp::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  paintPanel(painter, event->region());
+  paintShaped(painter, *this, event->rect(), shape_, [&](QPainter& p) { paintPanel(p, event->region()); });
 }
 
 void KeyOverlayApp::resizeEvent(QResizeEvent*) {

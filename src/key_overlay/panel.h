@@ -20,6 +20,7 @@
 #include "core/timer_source.h"
 #include "key_overlay/themes/key_cap.h"
 #include "platform/window_presenter.h"
+#include "platform/window_shape.h"
 #include "state/key_map.h"
 
 // The entries of the key map that the panel shows, in order: the keys of `modifierKeys` by press time
@@ -61,6 +62,9 @@ class KeyOverlayApp : public QWidget {
   // Key presses and animation frames are put on screen by `presenter` (of the window this panel
   // fills) while it can; null: repainted as a widget.
   void presentThrough(WindowPresenter* presenter) { presenter_ = presenter; }
+  // The shape of the window this panel fills, recut by the widget's own paints (the presenter
+  // recuts it for its paints).
+  void shapeWith(WindowShape* shape) { shape_ = shape; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -99,6 +103,7 @@ class KeyOverlayApp : public QWidget {
   bool hovered_ = false;
   std::shared_ptr<TimerHandle> frame_;
   WindowPresenter* presenter_ = nullptr;
+  WindowShape* shape_ = nullptr;
   struct Background {
     QImage image;
     QSizeF size;

@@ -11,6 +11,8 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_presenter.h
+  ${CMAKE_CURRENT_LIST_DIR}/window_shape.h
+  ${CMAKE_CURRENT_LIST_DIR}/window_shape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.h
   ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_guard.h

@@ -13,6 +13,7 @@
 
 class QPainter;
 class QWidget;
+class WindowShape;
 
 class WindowPresenter {
  public:
@@ -26,5 +27,7 @@ class WindowPresenter {
 
 // A presenter for `window` (shown, top-level), or none where it cannot be used. The toolkit's
 // backing store no longer sees what the presenter puts, so the presenter has the whole window
-// repainted by the toolkit whenever the window is exposed again.
-std::unique_ptr<WindowPresenter> createWindowPresenter(QWidget* window);
+// repainted by the toolkit whenever the window is exposed again, unless a paint it puts afterwards
+// covers what was exposed. Each paint recuts the window through `shape`, when given, before it is
+// put.
+std::unique_ptr<WindowPresenter> createWindowPresenter(QWidget* window, WindowShape* shape = nullptr);

@@ -1,14 +1,16 @@
 #include "settings/settings_window.h"
 
-#include "settings/exit_dialog.h"
-#include "settings/widgets/control.h"
-#include "settings/widgets/modal_dialog.h"
-
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWindow>
+
+#include "settings/exit_dialog.h"
+#include "settings/widgets/control.h"
+#include "settings/widgets/modal_dialog.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ class FrameGrip : public QWidget {
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
     QWindow* handle = window()->windowHandle();
-    const bool native = handle && (edges_ == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges_));
+    const bool native =
+        handle && (edges_ == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges_));
     manual_ = !native;
     pressGlobal_ = event->globalPosition().toPoint();
     startGeometry_ = window()->geometry();
@@ -115,6 +118,10 @@ SettingsWindow::SettingsWindow(SettingsWindowDeps deps, QWidget* parent)
   auto* close = new CloseButton(this);
   close->onPress = [this] { hideOrMinimise(); };
   close_ = close;
+  shape_ = createWindowShape(this);
+  connect(shape_.get(), &WindowShape::activeChanged, this, [this](bool cut) {
+    if (cut) cutToOutline();
+  });
   resize(700, 670);
 }
 
@@ -132,7 +139,27 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
   hideOrMinimise();
 }
 
-void SettingsWindow::resizeEvent(QResizeEvent*) { placeOverlays(); }
+void SettingsWindow::resizeEvent(QResizeEvent*) {
+  placeOverlays();
+  cutToOutline();
+}
+
+void SettingsWindow::cutToOutline() {
+  if (!shape_->active()) return;
+  // The outer edge of the border, drawn as it is painted, at the window's device pixels.
+  const qreal dpr = devicePixelRatioF();
+  QImage outline(QSizeF(QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  outline.fill(Qt::transparent);
+  {
+    QPainter p(&outline);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(dpr, dpr);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), borderRadius, borderRadius);
+    p.fillPath(path, Qt::black);
+  }
+  shape_->setOutline(opaqueRegion(outline, outline.rect()));
+}
 
 void SettingsWindow::placeOverlays() {
   const int w = width(), h = height(), e = handleWidth;

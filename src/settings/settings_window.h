@@ -12,6 +12,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+#include "platform/window_shape.h"
 
 class AThemeProvider;
 class ModalDialog;
@@ -34,6 +37,8 @@ class SettingsWindow : public QWidget {
   QWidget* closeButton() const { return close_; }
   QWidget* dragStrip() const { return strip_; }
   ModalDialog* openExitDialog();
+  // What cuts the window to its rounded outline where no compositor runs.
+  const WindowShape& shape() const { return *shape_; }
 
   static constexpr int borderWidth = 2;
   static constexpr int borderRadius = 26;
@@ -49,6 +54,7 @@ class SettingsWindow : public QWidget {
  private:
   void placeOverlays();
   void hideOrMinimise();
+  void cutToOutline();
 
   SettingsWindowDeps deps_;
   AThemeProvider* provider_;
@@ -56,4 +62,5 @@ class SettingsWindow : public QWidget {
   QWidget* strip_;
   QWidget* close_;
   std::vector<QWidget*> handles_;
+  std::unique_ptr<WindowShape> shape_;
 };

@@ -22,6 +22,7 @@
 
 #include "core/log.h"
 #include "platform/window_presenter.h"
+#include "platform/window_shape.h"
 
 namespace {
 
@@ -74,13 +75,14 @@ class ShmImage {
   bool busy() const { return busy_; }
 
   // `rect` of the image to `window`, with a report when the server has read it.
-  void put(xcb_window_t window, xcb_gcontext_t gc, QRect rect) {
+  uint16_t put(xcb_window_t window, xcb_gcontext_t gc, QRect rect) {
     const xcb_void_cookie_t cookie =
         xcb_shm_put_image(c_, window, gc, uint16_t(image_.width()), uint16_t(image_.height()), int16_t(rect.x()),
                           int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), int16_t(rect.x()),
                           int16_t(rect.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg_, 0);
     sequence_ = uint16_t(cookie.sequence);
     busy_ = true;
+    return sequence_;
   }
   // A completion report; reports of earlier puts of the same image are ignored.
   void completed(uint16_t sequence) {
@@ -127,8 +129,8 @@ bool takesArgb32(xcb_connection_t* c, xcb_window_t window) {
 
 class ShmPresenter final : public QObject, public WindowPresenter, public QAbstractNativeEventFilter {
  public:
-  ShmPresenter(QWidget* window, xcb_connection_t* c, uint8_t completionEvent)
-      : window_(window), c_(c), completionEvent_(completionEvent), wid_(xcb_window_t(window->winId())) {
+  ShmPresenter(QWidget* window, WindowShape* shape, xcb_connection_t* c, uint8_t completionEvent)
+      : window_(window), shape_(shape), c_(c), completionEvent_(completionEvent), wid_(xcb_window_t(window->winId())) {
     gc_ = xcb_generate_id(c_);
     xcb_create_gc(c_, gc_, wid_, 0, nullptr);
     window->windowHandle()->installEventFilter(this);
@@ -172,7 +174,10 @@ class ShmPresenter final : public QObject, public WindowPresenter, public QAbstr
       p.setClipRect(logical);
       paint(p);
     }
-    image.put(wid_, gc_, device);
+    // A window that is cut grows its shape before the pixels arrive, or they would be cut off.
+    if (shape_) shape_->painted(image.image(), device);
+    const uint16_t sequence = image.put(wid_, gc_, device);
+    recentPuts_[presented_ % recentPuts_.size()] = {sequence, device};
     xcb_flush(c_);
     next_ = 1 - next_;
     ++presented_;
@@ -184,6 +189,7 @@ class ShmPresenter final : public QObject, public WindowPresenter, public QAbstr
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_EXPOSE) return coveredExpose(reinterpret_cast<xcb_expose_event_t*>(event));
     if ((event->response_type & 0x7f) != completionEvent_) return false;
     auto* done = reinterpret_cast<xcb_shm_completion_event_t*>(event);
     for (auto& image : images_)
@@ -203,7 +209,28 @@ class ShmPresenter final : public QObject, public WindowPresenter, public QAbstr
   }
 
  private:
+  // Whether `event` shows a part of the window that a put made after it covers already: a cut
+  // window that grows is exposed where the paint that grew it lands next. Such an expose is
+  // dropped rather than repainting the whole window through the toolkit. The last expose of a
+  // series still reaches the toolkit when an earlier one did, so that it sees its series end.
+  bool coveredExpose(const xcb_expose_event_t* event) {
+    if (event->window != wid_) return false;
+    const QRect exposed(event->x, event->y, event->width, event->height);
+    bool covered = false;
+    for (const Put& put : recentPuts_)
+      covered = covered || (int16_t(put.sequence - event->sequence) > 0 && put.rect.contains(exposed));
+    if (covered && event->count == 0 && passedInSeries_) covered = false;
+    passedInSeries_ = event->count != 0 && (passedInSeries_ || !covered);
+    return covered;
+  }
+
+  struct Put {
+    uint16_t sequence = 0;
+    QRect rect;
+  };
+
   QWidget* window_;
+  WindowShape* shape_;
   xcb_connection_t* c_;
   uint8_t completionEvent_;
   xcb_window_t wid_;
@@ -212,11 +239,13 @@ class ShmPresenter final : public QObject, public WindowPresenter, public QAbstr
   int next_ = 0;
   int presented_ = 0;
   bool failed_ = false;
+  std::array<Put, 4> recentPuts_;
+  bool passedInSeries_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<WindowPresenter> createWindowPresenter(QWidget* window) {
+std::unique_ptr<WindowPresenter> createWindowPresenter(QWidget* window, WindowShape* shape) {
   // Other platforms may answer for X11 too (offscreen) without a connection of their own.
   if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -229,5 +258,5 @@ std::unique_ptr<WindowPresenter> createWindowPresenter(QWidget* window) {
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
   if (!shm || !shm->present) return nullptr;
   if (!takesArgb32(c, xcb_window_t(window->winId()))) return nullptr;
-  return std::make_unique<ShmPresenter>(window, c, uint8_t(shm->first_event + XCB_SHM_COMPLETION));
+  return std::make_unique<ShmPresenter>(window, shape, c, uint8_t(shm->first_event + XCB_SHM_COMPLETION));
 }

@@ -1,4 +1,5 @@
-# Sources of src/platform/x11: the global input hook, the pointer position and the window presenter on X11.
+# Sources of src/platform/x11: the global input hook, the pointer position, the window presenter and
+# the window shape on X11.
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.h
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.cpp
@@ -8,4 +9,5 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pointer.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shm_presenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_shape.cpp
 )
