@@ -196,6 +196,26 @@ class TestHorizontalList : public QObject {
     QCoreApplication::sendEvent(f.list, &up);
     QCOMPARE(f.list->offset(), 0.0);
   }
+
+  void wheelAtAnEndIsLeftToThePage() {
+    ListFixture f;
+    // Whether the row took the wheel; one it leaves goes on to the page around it.
+    auto wheel = [&](int angle) {
+      QWheelEvent event(QPointF(100, 60), f.list->mapToGlobal(QPointF(100, 60)), QPoint(), QPoint(0, angle),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(f.list, &event);
+      return event.isAccepted();
+    };
+    QVERIFY(!wheel(120));  // at the start, up
+    QCOMPARE(f.list->offset(), 0.0);
+    QVERIFY(wheel(-240));
+    QCOMPARE(f.list->offset(), 120.0);
+    QVERIFY(wheel(-24000));  // to the end
+    QCOMPARE(f.list->offset(), f.list->maxExtent());
+    QVERIFY(!wheel(-120));  // at the end, down
+    QCOMPARE(f.list->offset(), f.list->maxExtent());
+    QVERIFY(wheel(120));
+  }
 };
 
 QTEST_MAIN(TestHorizontalList)

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -196,9 +195,11 @@ void HorizontalList::wheelEvent(QWheelEvent* event) {
     delta = std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y();
   else
     delta = (std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y()) / 2.0;
-  if (delta == 0 || maxExtent() <= 0) return event->ignore();
+  const qreal target = std::clamp(offset_ - delta, 0.0, std::max(0.0, maxExtent()));
+  // At either end (or with nothing to scroll) the wheel belongs to the page around the row.
+  if (delta == 0 || target == offset_) return event->ignore();
   move_->stop();
-  setOffset(std::clamp(offset_ - delta, 0.0, maxExtent()));
+  setOffset(target);
   event->accept();
 }
 
@@ -227,7 +228,7 @@ bool HorizontalList::dragEvent(QWidget*, QEvent* event) {
       dragging_ = true;
       const qreal raw = pressOffset_ - delta;
       const qreal max = maxExtent();
-      const qreal shown = raw < 0 ? raw * overscrollResistance
+      const qreal shown = raw < 0     ? raw * overscrollResistance
                           : raw > max ? max + (raw - max) * overscrollResistance
                                       : raw;
       setOffset(shown);
