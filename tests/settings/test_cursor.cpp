@@ -12,6 +12,7 @@
 #include "settings/widgets/decoration_tile.h"
 #include "settings/widgets/toggle_switch.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QTest>
 
@@ -284,6 +285,21 @@ class TestCursor : public QObject {
     QCOMPARE(f.store.writesOf("cursor_color"), (std::vector<Json>{"00FFFF", "008080"}));
     QCOMPARE(f.cacheState.value().cursor_color, std::string("008080"));
     QCOMPARE(tile->color(), QColor(0, 0x80, 0x80));
+  }
+
+  void pageIsNoTallerThanItsContent() {
+    // The theme grid wraps into rows; the page must not ask for the height of a single column,
+    // which a scroll area turns into a long empty card under the last row.
+    CursorFixture f;
+    QLayout* layout = f.page->layout();
+    QVERIFY(layout->hasHeightForWidth());
+    const int needed = layout->heightForWidth(480);
+    QVERIFY2(f.page->minimumSizeHint().height() <= needed,
+             qPrintable(QString("%1 > %2").arg(f.page->minimumSizeHint().height()).arg(needed)));
+    // The last tile ends above "Highlight Color".
+    auto* grid = f.page->findChild<CursorThemeGrid*>();
+    QVERIFY(grid);
+    QVERIFY(grid->height() >= grid->heightForWidth(grid->width()));
   }
 };
 

@@ -1,19 +1,19 @@
 #include "settings/widgets/cursor_theme_tile.h"
 
-#include "model/cursor_theme.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
+
+#include "model/cursor_theme.h"
 
 namespace {
 constexpr qreal tileRadius = 8;
 constexpr int side = CursorThemeTile::canvasSide + 2 * CursorThemeTile::margin;
 }  // namespace
 
-CursorThemeTile::CursorThemeTile(std::string themeName, QWidget* parent) : Control(parent), name_(std::move(themeName)) {
+CursorThemeTile::CursorThemeTile(std::string themeName, QWidget* parent)
+    : Control(parent), name_(std::move(themeName)) {
   setObjectName(QString::fromStdString(name_));
   setAccessibleName(QString::fromStdString(name_));
   setCursor(Qt::PointingHandCursor);
@@ -86,9 +86,7 @@ void CursorThemeGrid::addTile(CursorThemeTile* tile) {
   updateGeometry();
 }
 
-int CursorThemeGrid::perRow(int width) const {
-  return std::max(1, (width + spacing) / (side + spacing));
-}
+int CursorThemeGrid::perRow(int width) const { return std::max(1, (width + spacing) / (side + spacing)); }
 
 int CursorThemeGrid::heightForWidth(int width) const {
   if (tiles_.empty()) return 0;
@@ -103,7 +101,9 @@ QSize CursorThemeGrid::sizeHint() const {
 }
 
 QSize CursorThemeGrid::minimumSizeHint() const {
-  return {side, heightForWidth(side)};
+  // One row: the layout asks heightForWidth() for the rows at the width it gives. The height of a
+  // single column here would make every page holding the grid that tall.
+  return {side, tiles_.empty() ? 0 : side};
 }
 
 void CursorThemeGrid::resizeEvent(QResizeEvent*) { place(); }
