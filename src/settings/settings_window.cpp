@@ -139,6 +139,12 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
   hideOrMinimise();
 }
 
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+  // What no control or dialog took: Escape and Control+W put the window away, as its close button.
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close)) return hideOrMinimise();
+  QWidget::keyPressEvent(event);
+}
+
 void SettingsWindow::resizeEvent(QResizeEvent*) {
   placeOverlays();
   cutToOutline();

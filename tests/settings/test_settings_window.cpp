@@ -8,7 +8,9 @@
 #include "settings/widgets/sidebar_item.h"
 #include "tray_widget.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,22 +135,26 @@ class TestSettingsWindow : public QObject {
 
   void closeHidesOrMinimises_data() {
     QTest::addColumn<bool>("tray");
-    QTest::addColumn<bool>("byButton");
-    QTest::newRow("close button, tray") << true << true;
-    QTest::newRow("close request, tray") << true << false;
-    QTest::newRow("close button, no tray") << false << true;
-    QTest::newRow("close request, no tray") << false << false;
+    QTest::addColumn<QString>("how");
+    for (bool tray : {true, false})
+      for (const char* how : {"close button", "close request", "Escape", "Control+W"})
+        QTest::addRow("%s, %s", how, tray ? "tray" : "no tray") << tray << QString(how);
   }
   void closeHidesOrMinimises() {
     QFETCH(bool, tray);
-    QFETCH(bool, byButton);
+    QFETCH(QString, how);
     WindowFixture f;
     f.tray = tray;
     QPointer<SettingsWindow> alive(f.window.get());
-    if (byButton)
+    if (how == "close button")
       click(f.window->closeButton());
-    else
+    else if (how == "close request")
       QVERIFY(!f.window->close());  // the request is refused: the window is never destroyed
+    else if (how == "Escape")
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get(), Qt::Key_Escape);
+    else
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get(), Qt::Key_W,
+                      Qt::ControlModifier);
     QVERIFY(alive);
     if (tray) {
       QVERIFY(!f.window->isVisible());
@@ -156,6 +162,19 @@ class TestSettingsWindow : public QObject {
       QVERIFY(f.window->isVisible());  // still to be found in the task bar
       QTRY_VERIFY(f.window->isMinimized());
     }
+  }
+
+  void escapeClosesADialogWithoutButtonsFirst() {
+    // As the Licenses dialog: content only, nothing to focus.
+    WindowFixture f;
+    auto* dialog = new ModalDialog(f.window.get());
+    dialog->setTitle("Licenses");
+    dialog->setContent(new QLabel("notices"));
+    QPointer<ModalDialog> open(dialog);
+    dialog->open();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!open);
+    QVERIFY(f.window->isVisible());  // only the dialog closed
   }
 
   void frameGeometry() {

@@ -1,8 +1,5 @@
 #include "settings/widgets/modal_dialog.h"
 
-#include "settings/widgets/setting_tile.h"
-#include "settings/widgets/surface_card.h"
-
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -12,11 +9,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
-
 #include <algorithm>
-
 #include <cmath>
 #include <vector>
+
+#include "settings/widgets/setting_tile.h"
+#include "settings/widgets/surface_card.h"
 
 namespace {
 constexpr int cardPad = 24;
@@ -125,7 +123,11 @@ void ModalDialog::open() {
   placeCard();
   raise();
   show();
-  if (!buttons_.isEmpty()) buttons_.first()->setFocus(Qt::TabFocusReason);
+  // Escape must reach the dialog at once, also when it has no button to focus.
+  if (!buttons_.isEmpty())
+    buttons_.first()->setFocus(Qt::TabFocusReason);
+  else
+    setFocus(Qt::OtherFocusReason);
 }
 
 void ModalDialog::close() {
