@@ -8,4 +8,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pointer.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shm_presenter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/focused_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/focused_window.cpp
 )
