@@ -20,8 +20,9 @@ PACKAGES=(
   dpkg-dev fakeroot file lintian appstream desktop-file-utils
   # the acceptance run: the accessibility bus and its Python bindings, images
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pil
-  # password field tests: a GTK form beside the Qt one (the accessibility bus comes from at-spi2-core)
-  libgtk-3-dev
+  # password field tests: a GTK form beside the Qt one (the accessibility bus comes from at-spi2-core),
+  # a terminal at a password prompt and an ask-pass dialog
+  libgtk-3-dev xterm ssh-askpass
 )
 
 missing=()

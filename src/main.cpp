@@ -51,7 +51,10 @@ struct SubWindow {
 int runKeyOverlay(QApplication& app, SubWindow& w) {
   SoundHandler sounds(createAudioEngine(), w.cacheState, w.timers, SoundAssetDir(w.assetRoot));
   const auto displays = createDisplayService();
-  const auto privacy = createPrivacyMonitor();
+  auto privacy = createPrivacyMonitor();
+  // What the monitor switched on in the desktop goes back off with the window.
+  QObject whileRunning;
+  QObject::connect(&w.messenger, &ClientMessenger::ending, &whileRunning, [&privacy] { privacy.reset(); });
   KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy});
   fireAndForget(role.runKeyOverlayApp(), "The keystroke overlay could not start");
   return app.exec();

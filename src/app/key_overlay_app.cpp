@@ -93,15 +93,17 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
 }
 
 void KeyOverlayRole::applyPrivacy() {
-  setTypingPrivate(keyState_, deps_.cacheState.value().hide_in_password_fields && deps_.privacy.isPrivate());
+  const bool wanted = deps_.cacheState.value().hide_in_password_fields;
+  deps_.privacy.setWanted(wanted);
+  setTypingPrivate(keyState_, wanted && deps_.privacy.isPrivate());
   applyEarlyWake();
 }
 
 // The key then reaches the sound server's stream while it is still on its way through the event
-// loop: a resting stream takes a few milliseconds to start. Not when keys are silent, nor while
-// typing is private, when no key of it may be heard or wake anything.
+// loop: a resting stream takes a few milliseconds to start. Not when keys are silent. Private keys
+// are heard too (all with one sound), and whether a key is private is known only once it is handled.
 void KeyOverlayRole::applyEarlyWake() {
-  const bool on = hookStarted_ && deps_.cacheState.value().enable_sounds && !keyState_.typingPrivate;
+  const bool on = hookStarted_ && deps_.cacheState.value().enable_sounds;
   if (on == earlyWake_) return;
   earlyWake_ = on;
   if (on)
@@ -111,6 +113,9 @@ void KeyOverlayRole::applyEarlyWake() {
 }
 
 void KeyOverlayRole::onKeyEvent(const KeyEvent& event) {
+  // A terminal turns to a password prompt without telling anyone: look at the moment of the press.
+  if (event.type == KeyEvent::Type::down && deps_.cacheState.value().hide_in_password_fields)
+    deps_.privacy.checkAtKey();
   keyListener(keyState_,
               KeyListenerContext{deps_.timers, deps_.cacheState, [this] { window_->updateWindow(); },
                                  [this](Key key) {

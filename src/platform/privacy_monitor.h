@@ -1,6 +1,7 @@
 #pragma once
-// Tells the keystroke overlay whether what the user types now is private: a password field has
-// the keyboard focus, or the screen is locked. While it is, typed keys are neither shown nor kept.
+// Tells the keystroke overlay whether what the user types now is private: a password field, a
+// password dialog or a terminal at a password prompt has the keyboard focus, or the screen is
+// locked. While it is, typed keys are neither shown nor kept.
 
 #include <QObject>
 #include <memory>
@@ -17,6 +18,14 @@ class PrivacyMonitor : public QObject {
   virtual void start() = 0;
   // True while a password field has the focus or the screen is locked.
   virtual bool isPrivate() const = 0;
+  // Looks again at what changes without telling anyone (a terminal turning to a password prompt,
+  // the window that has the focus). Called at each key press before the key is handled; emits
+  // privateChanged at once when the answer changed.
+  virtual void checkAtKey() {}
+  // Whether the user wants private typing hidden (the privacy setting). Where applications tell
+  // their focus only to an accessible desktop, the monitor switches the desktop's accessibility on
+  // while wanted.
+  virtual void setWanted(bool) {}
 
  signals:
   // isPrivate() changed.

@@ -50,7 +50,8 @@ void privateKeyEvent(KeyState& state, const KeyListenerContext& context, const K
   // The shortcuts keep working; they see the held keys as they were before this press.
   if (const auto hotkey = handleHotkey(event.key, state, context.cacheState.value()); hotkey && context.onHotkey)
     context.onHotkey(*hotkey);
-  // No sound: a key's own sound would tell which key it was, and any sound would tell how many.
+  // Every private key sounds the same: its own sound would tell which key it was.
+  if (context.cacheState.value().enable_sounds && context.playSound) context.playSound(privateKeySound);
   state.privateHeldKeys.insert(event.key);
   cancel(state.lockTimer);
   if (!state.lockSignal.value()) state.lockSignal.set(formatPressTime(context.timers.now()));

@@ -60,8 +60,12 @@ struct KeyListenerContext {
   std::function<void(Hotkey)> onHotkey;
 };
 
+// The key whose sound every private key plays.
+inline constexpr Key privateKeySound = KeyCode::KeyA;
+
 // Handles one key event of the hook. While typing is private a key-down still runs the placement and
-// the shortcut check but plays no sound and is not kept; the band shows the lock keycap instead.
+// the shortcut check and plays the one sound of privateKeySound, but is not kept; the band shows the
+// lock keycap instead.
 void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEvent& event);
 
 // Turns private typing on or off. Turning it on takes every key off the band at once (held keys

@@ -64,7 +64,7 @@ class TestKeyOverlayPrivacy : public QObject {
   }
 
   // The hook wakes the sound output ahead of each key only while keys are heard: not with sounds
-  // off, nor while typing is private, when nothing of a key may reach the sound server.
+  // off. Private keys are heard (all with one sound), so privacy leaves it on.
   void earlyWakeOnlyWhileKeysAreHeard() {
     RoleFixture f;
     CacheState s = f.cacheState.value();
@@ -78,7 +78,7 @@ class TestKeyOverlayPrivacy : public QObject {
     QCOMPARE(f.sounds.earlyWakes.load(), 1);
 
     f.privacy.setPrivate(true);
-    QVERIFY(!f.hook.inputWatch);
+    QVERIFY(f.hook.inputWatch);
     f.privacy.setPrivate(false);
     QVERIFY(f.hook.inputWatch);
 
@@ -112,7 +112,8 @@ class TestKeyOverlayPrivacy : public QObject {
     f.key(KeyEvent::Type::up, KeyCode::KeyA);
     f.timers.advance(releaseDelay);
     QVERIFY(f.shownKeycaps().empty());
-    QCOMPARE(f.sounds.plays.size(), soundsBefore);
+    QCOMPARE(f.sounds.plays.size(), soundsBefore + 1);
+    QCOMPARE(f.sounds.plays.back(), privateKeySound);
 
     // Back in a normal field the keys show and sound again.
     f.privacy.setPrivate(false);
@@ -137,6 +138,27 @@ class TestKeyOverlayPrivacy : public QObject {
     QVERIFY(f.role.keyState().keySignal.value().empty());
     f.key(KeyEvent::Type::down, KeyCode::KeyE);
     QCOMPARE(f.shownKeycaps(), std::vector<Key>{privacyLockKey});
+  }
+
+  // A terminal turns to a password prompt without an event: the monitor looks again at each press,
+  // before the press is handled, so the very key that follows is private; releases do not ask.
+  void monitorAskedAtEachPress() {
+    RoleFixture f;
+    QVERIFY(!runTask(f.role.runKeyOverlayApp()).error);
+    f.tap(KeyCode::KeyL);
+    QCOMPARE(f.privacy.checks, 1);
+    f.privacy.onCheckAtKey = [&] { f.privacy.setPrivate(true); };
+    f.key(KeyEvent::Type::down, KeyCode::KeyS);
+    QCOMPARE(f.privacy.checks, 2);
+    QVERIFY(f.role.keyState().keySignal.value().empty());
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{privacyLockKey});
+    f.privacy.onCheckAtKey = [&] { f.privacy.setPrivate(false); };
+    f.key(KeyEvent::Type::up, KeyCode::KeyS);
+    QCOMPARE(f.privacy.checks, 2);
+    QVERIFY(f.role.keyState().typingPrivate);
+    f.key(KeyEvent::Type::down, KeyCode::KeyN);
+    QVERIFY(!f.role.keyState().typingPrivate);
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::KeyN});
   }
 
   void shortcutStillSentWhilePrivate() {

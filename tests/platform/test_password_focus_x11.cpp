@@ -1,10 +1,13 @@
-// Password fields end to end, on an X server, a session bus and an accessibility bus of the test's
-// own: window 2 runs with the real input hook and the real privacy monitor beside a small program
-// with a normal and a password field (accessibility on). Typing into the password field shows
-// only the lock keycap on the band, in the key state and on the screen; the normal field shows the
-// keys again.
+// Passwords end to end, on an X server, a session bus and an accessibility bus of the test's own,
+// set up as a default desktop (accessibility off at first): window 2 runs with the real input hook
+// and the real privacy monitor beside real programs: small GTK 3 and Qt 6 forms with a normal and a
+// password field, xterm at `read -s` and at its shell prompt, ssh-askpass. Wherever a password is
+// typed the band shows the same lock keycap for every key; elsewhere it tells keys apart.
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
@@ -16,6 +19,7 @@
 #include "fake_sound_handler.h"
 #include "key_overlay/key_overlay_window.h"
 #include "platform/dbus/desktop_privacy_monitor.h"
+#include "platform/linux/terminal_prompt.h"
 #include "private_session_bus.h"
 #include "private_x_server.h"
 #include "run_task.h"
@@ -39,6 +43,17 @@ double meanDifference(const QImage& a, const QImage& b) {
   return sum / (3.0 * a.width() * a.height());
 }
 
+// IsEnabled of the session's accessibility switch.
+bool accessibilityEnabled() {
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                     QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
 }  // namespace
 
 class TestPasswordFocus : public QObject {
@@ -51,7 +66,7 @@ class TestPasswordFocus : public QObject {
   FakeSoundHandler sounds_;
   Observable<CacheState> cacheState_{CacheState()};
   std::unique_ptr<DisplayService> displays_;
-  DesktopPrivacyMonitor privacy_;
+  std::unique_ptr<DesktopPrivacyMonitor> privacy_ = std::make_unique<DesktopPrivacyMonitor>();
   std::unique_ptr<KeyOverlayRole> role_;
   XTestDriver pointer_;
 
@@ -62,6 +77,16 @@ class TestPasswordFocus : public QObject {
     QCOMPARE(process.exitCode(), 0);
   }
   // Starts the form program and reads where its fields are.
+  QProcessEnvironment clientEnvironment() const {
+    QProcessEnvironment env = sessionBus->environment(QString::fromStdString(xServer->display()));
+    // Nothing asks Qt to report to the accessibility bus but the desktop's own switch.
+    env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    env.remove(QStringLiteral("QT_ACCESSIBILITY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+    env.remove(QStringLiteral("NO_AT_BRIDGE"));
+    return env;
+  }
   std::map<QString, QPoint> startForm(QProcess& form, const QString& program, QProcessEnvironment env) {
     form.setProcessEnvironment(env);
     form.setProcessChannelMode(QProcess::SeparateChannels);
@@ -114,18 +139,55 @@ class TestPasswordFocus : public QObject {
     return expected.copy(onPanel);
   }
 
+  QString passwordFormGtk() const {
+#ifdef PASSWORD_FORM_GTK
+    return QStringLiteral(PASSWORD_FORM_GTK);
+#else
+    return {};
+#endif
+  }
+  // Gives the keyboard focus to the first shown window that xdotool finds by `what` ("--pid N",
+  // "--class C"), as a window manager gives it to a new window.
+  void focusWindow(const QStringList& what) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), QStringList{"search", "--sync", "--onlyvisible"} + what);
+    QVERIFY(search.waitForFinished(20000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    QVERIFY2(!window.isEmpty(), "no window");
+    xdotool({"windowfocus", "--sync", window});
+  }
+  void waitForEmptyBand() { QTRY_VERIFY_WITH_TIMEOUT(shownKeycaps().empty(), 5000); }
+  // The band's first keycap, as the screen shows it, while `key` is held down.
+  void bandWith(const QString& key, QImage& shown) {
+    xdotool({"keydown", key});
+    QTRY_VERIFY_WITH_TIMEOUT(!shownKeycaps().empty(), 5000);
+    QTest::qWait(300);  // the keycap has grown to full size
+    shown = screenKeycap(key);
+    xdotool({"keyup", key});
+    waitForEmptyBand();
+  }
+
  private slots:
   void initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     QVERIFY(pointer_.isReady());
+    QVERIFY(!accessibilityEnabled());  // as on a desktop without a screen reader
     hook_ = createInputHook();
     displays_ = createDisplayService();
     role_ = std::make_unique<KeyOverlayRole>(
-        KeyOverlayRole::Deps{messenger_, controller_, *hook_, timers_, sounds_, cacheState_, *displays_, privacy_});
+        KeyOverlayRole::Deps{messenger_, controller_, *hook_, timers_, sounds_, cacheState_, *displays_, *privacy_});
     QVERIFY(!runTask(role_->runKeyOverlayApp()).error);
-    QTRY_VERIFY_WITH_TIMEOUT(privacy_.focusWatcher().listening(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(privacy_->focusWatcher().listening(), 10000);
+    // The privacy setting is on by default: Tappora switches the desktop's accessibility on.
+    QTRY_VERIFY_WITH_TIMEOUT(privacy_->accessibilitySwitch().switchedOn(), 10000);
+    QVERIFY(accessibilityEnabled());
   }
-  void cleanupTestCase() { role_.reset(); }
+  void cleanupTestCase() {
+    role_.reset();
+    // What Tappora switched on goes back off with it.
+    privacy_.reset();
+    QVERIFY(!accessibilityEnabled());
+  }
 
   void passwordField_data() {
     QTest::addColumn<QString>("program");
@@ -136,20 +198,14 @@ class TestPasswordFocus : public QObject {
   }
   void passwordField() {
     QFETCH(QString, program);
-    QProcessEnvironment env = sessionBus->environment(QString::fromStdString(xServer->display()));
-    // Qt applications report to the accessibility bus when asked to; GTK ones always do.
-    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
-    env.remove(QStringLiteral("NO_AT_BRIDGE"));
     QProcess form;
-    const auto fields = startForm(form, program, env);
+    const auto fields = startForm(form, program, clientEnvironment());
     QCOMPARE(fields.size(), std::size_t{2});
     KeyState& state = role_->keyState();
 
     // Into the password field: private once the application has said what has the focus.
     clickAt(fields.at("password"));
-    QTRY_VERIFY_WITH_TIMEOUT(privacy_.isPrivate(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(privacy_->isPrivate(), 10000);
     xdotool({"keydown", "s"});
     QTRY_VERIFY(!shownKeycaps().empty());
     QVERIFY(shownKeycaps() == std::vector<Key>{privacyLockKey});
@@ -164,12 +220,15 @@ class TestPasswordFocus : public QObject {
     xdotool({"keyup", "s"});
     xdotool({"type", "--delay", "30", "cret"});
     QVERIFY(state.keySignal.value().empty());
-    QVERIFY(sounds_.plays.empty());
+    // One and the same sound for every private key.
+    QTRY_COMPARE(sounds_.plays.size(), std::size_t{5});
+    QVERIFY(std::all_of(sounds_.plays.begin(), sounds_.plays.end(), [](Key k) { return k == privateKeySound; }));
+    sounds_.plays.clear();
     QTRY_VERIFY_WITH_TIMEOUT(shownKeycaps().empty(), 5000);
 
     // Back to the normal field: the keys show again.
     clickAt(fields.at("normal"));
-    QTRY_VERIFY_WITH_TIMEOUT(!privacy_.isPrivate(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!privacy_->isPrivate(), 10000);
     xdotool({"keydown", "a"});
     QTRY_VERIFY(state.keySignal.value().contains(KeyCode::KeyA));
     QTRY_VERIFY(shownKeycaps() == std::vector<Key>{KeyCode::KeyA});
@@ -184,10 +243,101 @@ class TestPasswordFocus : public QObject {
 
     // The application goes away while its password field has the focus: public again.
     clickAt(fields.at("password"));
-    QTRY_VERIFY_WITH_TIMEOUT(privacy_.isPrivate(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(privacy_->isPrivate(), 10000);
     form.terminate();
     QVERIFY(form.waitForFinished(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(!privacy_.isPrivate(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!privacy_->isPrivate(), 10000);
+  }
+
+  // Wherever a password is typed the band looks the same for two different keys (and each sounds
+  // the same); wherever ordinary text is typed it tells them apart.
+  void bandTellsKeysApart_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("GTK 3 password field") << "gtk password" << true;
+    QTest::newRow("GTK 3 text field") << "gtk normal" << false;
+    QTest::newRow("Qt 6 password field") << "qt password" << true;
+    QTest::newRow("Qt 6 text field") << "qt normal" << false;
+    QTest::newRow("xterm at read -s") << "xterm read" << true;
+    QTest::newRow("xterm at its shell prompt") << "xterm shell" << false;
+    QTest::newRow("ssh-askpass") << "askpass" << true;
+  }
+  void bandTellsKeysApart() {
+    QFETCH(QString, place);
+    QFETCH(bool, hidden);
+    const QString program = place.section(' ', 0, 0);
+    const QString where = place.section(' ', 1);
+    QProcess client;
+    client.setProcessEnvironment(clientEnvironment());
+    if (program == "gtk" || program == "qt") {
+#ifndef PASSWORD_FORM_GTK
+      if (program == "gtk") QSKIP("The GTK form was not built (no GTK 3 development files)");
+#endif
+      const auto fields =
+          startForm(client, program == "qt" ? QStringLiteral(PASSWORD_FORM) : passwordFormGtk(), clientEnvironment());
+      QCOMPARE(fields.size(), std::size_t{2});
+      clickAt(fields.at(where));
+      QTRY_COMPARE_WITH_TIMEOUT(privacy_->isPrivate(), hidden, 10000);
+    } else if (program == "xterm") {
+      client.start(QStringLiteral("xterm"), {"-geometry", "60x8+0+700", "-e", "bash", "--norc", "--noprofile"});
+      QVERIFY(client.waitForStarted());
+      const auto pid = static_cast<pid_t>(client.processId());
+      focusWindow({"--pid", QString::number(pid)});
+      // The shell has started on the terminal.
+      TerminalPromptProbe probe;
+      QTRY_VERIFY_WITH_TIMEOUT([&] { return !probe.atPasswordPrompt(pid) && probe.terminalCount() == 1; }(), 10000);
+      QTest::qWait(500);
+      if (where == "read") {
+        xdotool({"type", "--delay", "30", "read -s p"});
+        xdotool({"key", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(!shownKeycaps().empty(), 5000);  // the command's keys have arrived
+        QTRY_VERIFY_WITH_TIMEOUT(probe.atPasswordPrompt(pid), 10000);
+      }
+      waitForEmptyBand();
+    } else {
+      client.start(QStringLiteral("ssh-askpass"), {QStringLiteral("Passphrase for the test key:")});
+      QVERIFY(client.waitForStarted());
+      // It grabs the keyboard and says neither its process nor what has its focus: its class tells.
+      focusWindow({"--class", "SshAskpass"});
+    }
+    sounds_.plays.clear();
+
+    QImage first, second;
+    bandWith("s", first);
+    bandWith("k", second);
+    QVERIFY(!first.isNull() && !second.isNull());
+    const double difference = meanDifference(first, second);
+    QStringList sounds;
+    for (Key k : sounds_.plays) sounds << QString::fromStdString(keyName(k));
+    const QString detail =
+        QStringLiteral("%1: difference %2, sounds %3").arg(place).arg(difference).arg(sounds.join(' '));
+    if (hidden) {
+      QVERIFY2(difference < 0.5, qPrintable(detail));
+      QVERIFY2(sounds_.plays == (std::vector<Key>{privateKeySound, privateKeySound}), qPrintable(detail));
+    } else {
+      QVERIFY2(difference > 4, qPrintable(detail));
+      QVERIFY2(sounds_.plays == (std::vector<Key>{KeyCode::KeyS, KeyCode::KeyK}), qPrintable(detail));
+    }
+    client.kill();
+    client.waitForFinished(5000);
+  }
+
+  // Tappora started while a password field already has the focus: private before any focus change.
+  void focusAtStart() {
+#ifndef PASSWORD_FORM_GTK
+    QSKIP("The GTK form was not built (no GTK 3 development files)");
+#endif
+    QProcess form;
+    const auto fields = startForm(form, passwordFormGtk(), clientEnvironment());
+    QCOMPARE(fields.size(), std::size_t{2});
+    clickAt(fields.at("password"));
+    QTRY_VERIFY_WITH_TIMEOUT(privacy_->isPrivate(), 10000);  // the application has said it
+
+    DesktopPrivacyMonitor later;
+    later.start();
+    QTRY_VERIFY_WITH_TIMEOUT(later.isPrivate(), 10000);
+    form.kill();
+    form.waitForFinished(5000);
   }
 };
 

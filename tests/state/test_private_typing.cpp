@@ -1,5 +1,5 @@
-// Typing into a password field or on the lock screen: nothing typed reaches the key map, the band
-// or the sounds; keys already shown leave at once; the shortcuts keep working; the band shows a
+// Typing into a password field or on the lock screen: nothing typed reaches the key map or the band,
+// every key sounds the same; keys already shown leave at once; the shortcuts keep working; the band shows a
 // lock keycap while a key is held.
 
 #include <QtTest>
@@ -31,14 +31,15 @@ class TestPrivateTyping : public QObject {
     QCOMPARE(f.run(script), QString());
   }
 
-  // Neither a key's own sound nor any other: sounds would tell which keys and how many.
-  void silentWhilePrivate() {
+  // Every private key plays one and the same sound: its own would tell which key it was.
+  void oneSoundWhilePrivate() {
     KeyOverlayFixture f;
-    QCOMPARE(f.run("P+ +KeyS -KeyS +Space -Space P- +KeyA"), QString());
+    QCOMPARE(f.run("P+ +KeyS -KeyS +Space -Space P- +KeyN"), QString());
     QStringList sounds;
     for (const auto& s : f.log)
       if (s.rfind("sound", 0) == 0) sounds << QString::fromStdString(s);
-    QCOMPARE(sounds, QStringList{"sound KeyA"});
+    QCOMPARE(sounds, (QStringList{"sound " + QString::fromStdString(keyName(privateKeySound)),
+                                  "sound " + QString::fromStdString(keyName(privateKeySound)), "sound KeyN"}));
     // The band is still placed at every event, for the lock keycap.
     QCOMPARE(int(std::count(f.log.begin(), f.log.end(), "placement")), 5);
   }

@@ -65,7 +65,11 @@ QProcessEnvironment PrivateSessionBus::environment(const QString& display) const
 }
 
 bool PrivateSessionBus::startAccessibilityBus(const QString& display) {
-  launcher_.setProcessEnvironment(environment(display));
+  QProcessEnvironment env = environment(display);
+  // The launcher keeps the accessibility switch in GSettings; this bus has no settings service
+  // (dconf), so it keeps it in memory, as a desktop's settings service would.
+  env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+  launcher_.setProcessEnvironment(env);
   launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   launcher_.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
   if (!launcher_.waitForStarted(5000)) return false;

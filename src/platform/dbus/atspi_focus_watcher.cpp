@@ -1,6 +1,8 @@
 #include "platform/dbus/atspi_focus_watcher.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -15,6 +17,38 @@ constexpr const char* registryInterface = "org.a11y.atspi.Registry";
 // How long an application may take to say what it focused. A focus change reaches us long before
 // the user's next key; this only bounds a hung application.
 constexpr int roleTimeoutMs = 1000;
+
+// The start-up search for the focused object: how far it goes, and the state bits it reads.
+constexpr int maxVisited = 4000;
+constexpr int maxDepth = 40;
+constexpr int stateFocused = 12;
+constexpr int stateShowing = 25;
+
+// The objects of an a(so) reply: bus name and path of each.
+QList<std::pair<QString, QString>> objectList(const QDBusMessage& reply) {
+  QList<std::pair<QString, QString>> out;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
+  const QDBusArgument array = reply.arguments().constFirst().value<QDBusArgument>();
+  array.beginArray();
+  while (!array.atEnd()) {
+    QString service;
+    QDBusObjectPath path;
+    array.beginStructure();
+    array >> service >> path;
+    array.endStructure();
+    out.append({service, path.path()});
+  }
+  array.endArray();
+  return out;
+}
+
+bool hasState(const QDBusMessage& reply, int state) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  const QDBusArgument array = reply.arguments().constFirst().value<QDBusArgument>();
+  QList<uint> words;
+  array >> words;
+  return state / 32 < words.size() && (words[state / 32] >> (state % 32)) & 1u;
+}
 
 // Events that applications send only when someone has registered for them.
 constexpr const char* watchedEvents[] = {"object:state-changed:focused", "window:deactivate"};
@@ -79,6 +113,52 @@ void AtspiFocusWatcher::connectTo(const QString& address) {
   }
   listening_ = true;
   emit listeningChanged();
+  findFocus();
+}
+
+QDBusConnection AtspiFocusWatcher::bus() const { return QDBusConnection(connectionName_); }
+
+void AtspiFocusWatcher::findFocus() {
+  visited_ = 0;
+  visit(QString::fromLatin1(registryService), QStringLiteral("/org/a11y/atspi/accessible/root"), -1, focusSerial_);
+}
+
+// Depth -1 is the desktop, 0 an application, 1 its windows. Hidden objects are not entered: the
+// focus is on a shown one.
+void AtspiFocusWatcher::visit(const QString& service, const QString& path, int depth, quint64 serial) {
+  const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+  const auto children = [this, serial, depth](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    if (serial != focusSerial_) return;  // the focus was reported meanwhile
+    for (const auto& [childService, childPath] : objectList(w->reply()))
+      if (++visited_ <= maxVisited) visit(childService, childPath, depth + 1, serial);
+  };
+  const auto childrenOf = [this, service, path, accessible, children] {
+    auto* w = new QDBusPendingCallWatcher(
+        bus().asyncCall(QDBusMessage::createMethodCall(service, path, accessible, QStringLiteral("GetChildren")),
+                        roleTimeoutMs),
+        this);
+    connect(w, &QDBusPendingCallWatcher::finished, this, children);
+  };
+  if (depth <= 0) {
+    childrenOf();
+    return;
+  }
+  if (depth > maxDepth) return;
+  auto* w = new QDBusPendingCallWatcher(
+      bus().asyncCall(QDBusMessage::createMethodCall(service, path, accessible, QStringLiteral("GetState")),
+                      roleTimeoutMs),
+      this);
+  connect(w, &QDBusPendingCallWatcher::finished, this,
+          [this, serial, service, path, childrenOf](QDBusPendingCallWatcher* state) {
+            state->deleteLater();
+            if (serial != focusSerial_) return;
+            const QDBusMessage reply = state->reply();
+            if (hasState(reply, stateFocused))
+              setFocus(service, path);
+            else if (hasState(reply, stateShowing))
+              childrenOf();
+          });
 }
 
 void AtspiFocusWatcher::onStateChanged(const QDBusMessage& message) {
@@ -113,7 +193,7 @@ void AtspiFocusWatcher::setFocus(const QString& sender, const QString& path) {
   // hiding for the moment it takes, entering one starts hiding with the answer.
   QDBusMessage call = QDBusMessage::createMethodCall(sender, path, QStringLiteral("org.a11y.atspi.Accessible"),
                                                      QStringLiteral("GetRole"));
-  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection(connectionName_).asyncCall(call, roleTimeoutMs), this);
+  auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, roleTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     if (serial != focusSerial_) return;  // the focus moved on meanwhile

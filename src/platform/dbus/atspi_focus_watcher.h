@@ -37,6 +37,11 @@ class AtspiFocusWatcher : public QObject {
 
  private:
   void connectTo(const QString& address);
+  // Looks for the object that has the focus already, as when we start after the user clicked into
+  // a password field: a walk through the applications' shown objects, ended by any focus event.
+  void findFocus();
+  void visit(const QString& service, const QString& path, int depth, quint64 serial);
+  QDBusConnection bus() const;
   void setFocus(const QString& sender, const QString& path);
   void setPasswordFocused(bool focused);
 
@@ -48,4 +53,6 @@ class AtspiFocusWatcher : public QObject {
   QString focusPath_;
   // Counts focus changes, so that the answer about an earlier focus is dropped.
   quint64 focusSerial_ = 0;
+  // Objects the start-up search has asked about; it gives up beyond a bound.
+  int visited_ = 0;
 };

@@ -1,8 +1,13 @@
 #include "platform/dbus/desktop_privacy_monitor.h"
 
+#include <QGuiApplication>
+
+#include "platform/password_windows.h"
+
 DesktopPrivacyMonitor::DesktopPrivacyMonitor(QObject* parent) : PrivacyMonitor(parent) {
   connect(&focus_, &AtspiFocusWatcher::passwordFocusedChanged, this, &DesktopPrivacyMonitor::update);
   connect(&lock_, &ScreenLockWatcher::lockedChanged, this, &DesktopPrivacyMonitor::update);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) window_ = std::make_unique<X11FocusedWindow>();
 }
 
 void DesktopPrivacyMonitor::start() {
@@ -10,8 +15,21 @@ void DesktopPrivacyMonitor::start() {
   lock_.start();
 }
 
+void DesktopPrivacyMonitor::checkAtKey() {
+  if (!window_) return;
+  // While the X server says which window has the focus, the terminals of the window that had it
+  // are looked at: most keys go where the key before went.
+  window_->ask();
+  const pid_t before = window_->last().pid;
+  const bool promptBefore = terminal_.atPasswordPrompt(before);
+  const FocusedWindow& focused = window_->answer();
+  const bool prompt = focused.pid == before ? promptBefore : terminal_.atPasswordPrompt(focused.pid);
+  windowPrivate_ = prompt || isPasswordDialogClass(focused.instance, focused.windowClass);
+  update();
+}
+
 void DesktopPrivacyMonitor::update() {
-  const bool next = focus_.passwordFocused() || lock_.locked();
+  const bool next = focus_.passwordFocused() || windowPrivate_ || lock_.locked();
   if (next == private_) return;
   private_ = next;
   emit privateChanged(next);

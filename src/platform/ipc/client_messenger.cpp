@@ -9,14 +9,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace {
-
-[[noreturn]] void endProcess() {
+void ClientMessenger::end() {
+  emit ending();
   flushLog();
   std::fflush(nullptr);
   ::_exit(0);
 }
-}  // namespace
 
 ClientMessenger::ClientMessenger(int windowId, QObject* parent) : QObject(parent), id_(windowId) {
   connect(&socket_, &QLocalSocket::readyRead, this, [this] {
@@ -25,7 +23,7 @@ ClientMessenger::ClientMessenger(int windowId, QObject* parent) : QObject(parent
     for (const auto& error : reader_.takeErrors()) logLine("Window " + std::to_string(id_) + " rejected a message: " + error);
   });
   // Without its host a sub-window has no reason to live: no orphans.
-  connect(&socket_, &QLocalSocket::disconnected, this, [] { endProcess(); });
+  connect(&socket_, &QLocalSocket::disconnected, this, [this] { end(); });
 }
 
 // The host hands its secret over through an inherited pipe, read once here, so it shows neither
@@ -97,7 +95,7 @@ void ClientMessenger::exitApplication() {
   // does not answer in time is not waited for.
   send({{"type", "exit"}});
   socket_.flush();
-  QTimer::singleShot(2000, this, [] { endProcess(); });
+  QTimer::singleShot(2000, this, [this] { end(); });
 }
 
 void ClientMessenger::onFrame(Frame frame) {

@@ -20,10 +20,15 @@ class ClientMessenger final : public QObject, public MessengerCore {
   QCoro::Task<std::vector<int>> getAllSubWindowIds() override;
   void exitApplication() override;
 
+ signals:
+  // The window ends right after this (without unwinding): hand back what must not outlive it.
+  void ending();
+
  protected:
   void onHandlerInstalled() override;
 
  private:
+  [[noreturn]] void end();
   void onFrame(Frame frame);
   void send(const Json& message);
 

@@ -3,4 +3,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/process_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.cpp
   ${CMAKE_CURRENT_LIST_DIR}/executable_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_prompt.h
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_prompt.cpp
 )
