@@ -2,13 +2,6 @@
 // Troubles of a settings store file made real: another program holding it locked (the sqlite3
 // shell), file permissions that bind even for root, and a disk that is full.
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QString>
-#include <QTest>
-
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -16,6 +9,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 
@@ -85,7 +84,8 @@ inline void obeyFilePermissions() {
 inline QString mountSmallDisk(const QString& folder, int kilobytes) {
   QDir().mkpath(folder);
   if (::unshare(CLONE_NEWNS) != 0) return QString("unshare: ") + std::strerror(errno);
-  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return QString("mount: ") + std::strerror(errno);
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return QString("mount: ") + std::strerror(errno);
   const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
   if (::mount("tappora-test", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
     return QString("mount tmpfs: ") + std::strerror(errno);

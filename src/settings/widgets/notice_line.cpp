@@ -1,9 +1,9 @@
 #include "settings/widgets/notice_line.h"
 
+#include <QPainter>
+
 #include "settings/widgets/control.h"
 #include "theme.h"
-
-#include <QPainter>
 
 namespace {
 constexpr int padding = 10;
@@ -37,8 +37,7 @@ void NoticeLine::paintEvent(QPaintEvent* event) {
     p.setPen(QPen(t.borderColor, 0.5));
     p.setBrush(t.surfaceColor);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
-    paintIcon(p, QRectF(padding, (height() - glyphSize) / 2.0, glyphSize, glyphSize), "warning", glyphSize,
-              glyphColor);
+    paintIcon(p, QRectF(padding, (height() - glyphSize) / 2.0, glyphSize, glyphSize), "warning", glyphSize, glyphColor);
   }
   QLabel::paintEvent(event);
 }
