@@ -109,8 +109,9 @@ void readCacheState(CacheState& state, const SettingsBox& box);
 class SettingsStore {
  public:
   static constexpr std::chrono::milliseconds retryInterval{3000};
-  // How long one try waits for a lock: it runs on the window's event loop.
-  static constexpr std::chrono::milliseconds retryBusyTimeout{100};
+  // How long one try waits for a lock: not at all, since it runs on the window's event loop and
+  // the next try comes soon enough.
+  static constexpr std::chrono::milliseconds retryBusyTimeout{0};
 
   SettingsStore(std::unique_ptr<SettingsBox> box, Observable<CacheState>& cacheState, WindowMessenger& messenger,
                 TimerSource& timers);
