@@ -4,6 +4,7 @@
 // the change made meanwhile (the theme) is in the file.
 
 #include "live_app.h"
+#include "live_desktop.h"
 #include "private_x_server.h"
 #include "screenshot.h"
 #include "settings/widgets/notice_line.h"
@@ -11,7 +12,6 @@
 #include "store_troubles.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -19,28 +19,11 @@
 
 namespace {
 
-bool near(QRgb a, QRgb b, int tolerance) {
-  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 // The first pixel of `color` in `region`, scanning rows from the top.
 QPoint find(const QImage& image, const QRect& region, QRgb color, int tolerance) {
   for (int y = region.top(); y <= region.bottom(); ++y)
     for (int x = region.left(); x <= region.right(); ++x)
       if (near(image.pixel(x, y), color, tolerance)) return {x, y};
-  return {-1, -1};
-}
-
-// The centre of the topmost horizontal run of at least `length` pixels of `color` in `region`.
-QPoint findRun(const QImage& image, const QRect& region, QRgb color, int length, int tolerance) {
-  for (int y = region.top(); y <= region.bottom(); ++y) {
-    int run = 0;
-    for (int x = region.left(); x <= region.right(); ++x) {
-      run = near(image.pixel(x, y), color, tolerance) ? run + 1 : 0;
-      if (run >= length) return {x - length / 2, y};
-    }
-  }
   return {-1, -1};
 }
 
@@ -54,30 +37,9 @@ class TestUnsavedLive : public QObject {
   QProcess app_;
   Display* x_ = nullptr;
 
-  QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(server_.display()));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-  }
+  QRect windowGeometry() { return settingsWindowGeometry(server_.display()); }
   void startHelper(QProcess& p, const QString& program, const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(server_.display()));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    QVERIFY2(p.waitForStarted(), qPrintable(program));
-  }
-  QRect windowGeometry() {
-    const QString id = run("xdotool", {"search", "--onlyvisible", "--name", "^Tappora$"}).trimmed().section('\n', 0, 0);
-    if (id.isEmpty()) return {};
-    const QString out = run("xdotool", {"getwindowgeometry", "--shell", id});
-    auto value = [&](const char* key) {
-      return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(out).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    QVERIFY2(startOn(p, server_.display(), program, args), qPrintable(program));
   }
   void clickAt(QPoint p) {
     XTestFakeMotionEvent(x_, -1, p.x(), p.y(), CurrentTime);
