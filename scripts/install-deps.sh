@@ -13,8 +13,8 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xfixes0-dev
   # fonts
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
-  # desktop test and benchmark tools
-  xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer openbox
+  # desktop test and benchmark tools (sqlite3: another program holding the settings store)
+  sqlite3 xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer openbox
   pulseaudio pulseaudio-utils
   # packaging and its checks
   dpkg-dev fakeroot file lintian appstream desktop-file-utils

@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cerrno>
+
 
 namespace {
 
@@ -55,6 +58,7 @@ enum class Verdict {
 struct Opened {
   sqlite3* db = nullptr;
   Verdict verdict = Verdict::usable;
+  StoreTrouble trouble = StoreTrouble::none;  // when busy, read-only or missing
   std::string error;
 };
 
@@ -69,6 +73,23 @@ Verdict verdictOf(int code) {
     default:  // read-only files and folders, missing permissions, I/O errors: never the file's fault
       return Verdict::readOnly;
   }
+}
+
+// What keeps a write from reaching the file, when it is something that can pass: a lock, missing
+// permissions, a full disk, an I/O error. None for faults of the file itself or of the program.
+std::optional<StoreTrouble> passingTrouble(int code, const QString& path, sqlite3* db) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return StoreTrouble::busy;
+  const bool refused = primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+                       primary == SQLITE_AUTH || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+  if (!refused) return std::nullopt;
+  if (!path.isEmpty() && QFileInfo(path).isDir()) return StoreTrouble::folderInPlace;
+  const int error = db ? sqlite3_system_errno(db) : 0;
+  if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT) return StoreTrouble::diskFull;
+  if (primary == SQLITE_IOERR && error != EACCES && error != EPERM && error != EROFS) return StoreTrouble::cannotWrite;
+  if (!path.isEmpty() && QFileInfo::exists(path) && db && sqlite3_db_readonly(db, "main") == 1)
+    return StoreTrouble::readOnlyFile;
+  return StoreTrouble::readOnlyFolder;
 }
 
 // Runs one statement to its end; the first row's first column, if any, goes to `firstValue`.
@@ -118,13 +139,17 @@ Opened openWritable(const QString& path, std::chrono::milliseconds busyTimeout) 
   int rc = sqlite3_open_v2(file.constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](Verdict verdict, int code) {
     out.verdict = verdict;
-    out.error = out.db ? sqlite3_errmsg(out.db) : sqlite3_errstr(code);
+    out.trouble = passingTrouble(code, path, out.db).value_or(StoreTrouble::cannotWrite);
+    out.error = out.db && sqlite3_errcode(out.db) != SQLITE_OK ? sqlite3_errmsg(out.db) : sqlite3_errstr(code);
     sqlite3_close(out.db);
     out.db = nullptr;
     return out;
   };
   if (rc != SQLITE_OK) return fail(QFile::exists(path) ? verdictOf(rc) : Verdict::missing, rc);
   sqlite3_busy_timeout(out.db, static_cast<int>(busyTimeout.count()));
+  // A file we may not write is opened read-only. Reading it now would leave read-only journal
+  // files beside it, which would keep refusing writes after the file itself is made writable.
+  if (sqlite3_db_readonly(out.db, "main") == 1) return fail(Verdict::readOnly, SQLITE_READONLY);
 
   // Reading first: is it a database at all, whole, and with our layout?
   if ((rc = step(out.db, "SELECT count(*) FROM sqlite_master")) != SQLITE_OK) return fail(verdictOf(rc), rc);
@@ -135,12 +160,41 @@ Opened openWritable(const QString& path, std::chrono::milliseconds busyTimeout) 
     return fail(Verdict::damaged, SQLITE_CORRUPT);
   }
   if (!hasOurLayout(out.db)) return fail(Verdict::foreignSchema, SQLITE_OK);
-  if (sqlite3_db_readonly(out.db, "main") == 1) return fail(Verdict::readOnly, SQLITE_READONLY);
 
   // Then writing: the journal, the table, and a write lock that nobody else holds.
   for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", createTable, "BEGIN IMMEDIATE", "COMMIT"})
     if ((rc = step(out.db, sql)) != SQLITE_OK) return fail(verdictOf(rc), rc);  // closing rolls back
   return out;
+}
+
+// Writes one value; SQLite's result code.
+int writeValue(sqlite3* db, const std::string& key, const Json& value) {
+  Statement upsert(db,
+                   "INSERT INTO settings (key, value, kind) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value, kind = excluded.kind");
+  const std::string kind = kindOf(value);
+  sqlite3_bind_text(upsert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  std::string text;
+  if (value.is_boolean())
+    sqlite3_bind_int64(upsert.get(), 2, value.get<bool>() ? 1 : 0);
+  else if (value.is_number_integer())
+    sqlite3_bind_int64(upsert.get(), 2, value.get<std::int64_t>());
+  else if (value.is_number_float())
+    sqlite3_bind_double(upsert.get(), 2, value.get<double>());
+  else {
+    text = value.is_string() ? value.get<std::string>() : value.dump();
+    sqlite3_bind_text(upsert.get(), 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  sqlite3_bind_text(upsert.get(), 3, kind.data(), static_cast<int>(kind.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(upsert.get());
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int deleteValue(sqlite3* db, const std::string& key) {
+  Statement del(db, "DELETE FROM settings WHERE key = ?1");
+  sqlite3_bind_text(del.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(del.get());
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 std::optional<Json> readRow(sqlite3_stmt* row) {
@@ -172,13 +226,17 @@ int readAll(sqlite3* db, std::map<std::string, Json>& values) {
 
 // The stored settings of a file that cannot be written, read without writing anything: not even
 // a journal, so that a read-only folder does not stop it. Empty when it cannot be read either.
-std::map<std::string, Json> readSnapshot(const QString& path) {
+std::map<std::string, Json> readSnapshot(const QString& path, bool busy) {
   std::map<std::string, Json> values;
-  const QByteArray plain = QFile::encodeName(path);
-  // A store in WAL mode whose folder forbids the shared-memory file is read as immutable.
-  const QByteArray immutable = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-  for (const auto& [name, flags] : {std::pair{plain, SQLITE_OPEN_READONLY},
-                                    std::pair{immutable, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI}}) {
+  using Way = std::pair<QByteArray, int>;
+  const Way plain{QFile::encodeName(path), SQLITE_OPEN_READONLY};
+  // Read as immutable, a store in WAL mode needs no shared-memory file: a folder that forbids it
+  // does not stop the reading, and a read-only file gets no read-only companions that would
+  // outlast its own permissions. Only while nobody writes it, though: no other program holds it,
+  // and no journal beside it holds writes of its own.
+  const Way immutable{QUrl::fromLocalFile(path).toEncoded() + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+  const bool settled = !busy && !QFile::exists(path + "-wal");
+  for (const auto& [name, flags] : settled ? std::array{immutable, plain} : std::array{plain, immutable}) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
@@ -221,50 +279,55 @@ std::optional<Json> decodeStoredValue(std::string_view kind, int storageClass, s
   return std::nullopt;
 }
 
-SettingsBox::SettingsBox(QString path, sqlite3* db, std::map<std::string, Json> values)
-    : path_(std::move(path)), db_(db), values_(std::move(values)) {}
+namespace {
 
-SettingsBox::~SettingsBox() { sqlite3_close(db_); }
+// What opening found: the file to write to, or why there is none and whether the stored settings
+// can still be read from it. `says` is the console line about it, if there is one to say.
+struct Attached {
+  sqlite3* db = nullptr;
+  std::map<std::string, Json> values;  // what the file holds, when it can be written
+  StoreTrouble trouble = StoreTrouble::none;
+  bool readable = false;  // the stored settings can be read without writing
+  bool movedAside = false;
+  std::string says;
+};
 
-std::unique_ptr<SettingsBox> SettingsBox::inMemory() {
-  return std::unique_ptr<SettingsBox>(new SettingsBox({}, nullptr, {}));
-}
-
-std::unique_ptr<SettingsBox> SettingsBox::open(const QString& filePath, std::chrono::milliseconds busyTimeout) {
+Attached attach(const QString& filePath, std::chrono::milliseconds busyTimeout) {
   const std::string name = "\"" + filePath.toStdString() + "\"";
-  // The box over an opened file, or none (with the verdict updated) when its values cannot be read.
-  auto writable = [&](Opened& o) -> std::unique_ptr<SettingsBox> {
-    std::map<std::string, Json> values;
-    if (const int rc = readAll(o.db, values); rc != SQLITE_OK) {
+  const std::string held = "; Tappora runs with the stored settings, and keeps changes once it can be written again";
+  const std::string defaults = "; Tappora runs with the default settings, and keeps changes once it can be written again";
+  // The values of an opened file; false (with the verdict updated) when they cannot be read.
+  auto readValues = [](Opened& o, Attached& out) {
+    if (const int rc = readAll(o.db, out.values); rc != SQLITE_OK) {
       o.verdict = verdictOf(rc);
+      o.trouble = passingTrouble(rc, {}, o.db).value_or(StoreTrouble::cannotWrite);
       o.error = sqlite3_errmsg(o.db);
       sqlite3_close(std::exchange(o.db, nullptr));
-      return nullptr;
+      out.values.clear();
+      return false;
     }
-    return std::unique_ptr<SettingsBox>(new SettingsBox(filePath, o.db, std::move(values)));
-  };
-  auto memoryOnly = [&](std::map<std::string, Json> values) {
-    return std::unique_ptr<SettingsBox>(new SettingsBox(filePath, nullptr, std::move(values)));
+    out.db = o.db;
+    return true;
   };
 
+  Attached out;
   Opened opened = openWritable(filePath, busyTimeout);
-  if (opened.db)
-    if (auto box = writable(opened)) return box;
+  if (opened.db && readValues(opened, out)) return out;
+  out.trouble = opened.trouble;
 
   switch (opened.verdict) {
     case Verdict::usable:
     case Verdict::readOnly:
-      logLine("Settings store " + name + " cannot be written (" + opened.error +
-              "); Tappora runs with the stored settings, and changes will not be kept");
-      return memoryOnly(readSnapshot(filePath));
+      out.readable = true;
+      out.says = "Settings store " + name + " cannot be written (" + opened.error + ")" + held;
+      return out;
     case Verdict::busy:
-      logLine("Settings store " + name + " is locked by another program (" + opened.error +
-              "); Tappora runs read-only with the stored settings, and changes will not be kept");
-      return memoryOnly(readSnapshot(filePath));
+      out.readable = true;
+      out.says = "Settings store " + name + " is locked by another program (" + opened.error + ")" + held;
+      return out;
     case Verdict::missing:
-      logLine("Settings store " + name + " cannot be created (" + opened.error +
-              "); Tappora runs with the default settings, and changes will not be kept");
-      return memoryOnly({});
+      out.says = "Settings store " + name + " cannot be created (" + opened.error + ")" + defaults;
+      return out;
     case Verdict::damaged:
     case Verdict::foreignSchema:
       break;
@@ -274,22 +337,77 @@ std::unique_ptr<SettingsBox> SettingsBox::open(const QString& filePath, std::chr
   const std::string why = opened.verdict == Verdict::damaged ? "is damaged (" + opened.error + ")"
                                                              : "holds settings of another layout";
   const auto aside = moveAside(filePath);
+  out.movedAside = aside.has_value();
   if (!aside) {
-    logLine("Settings store " + name + " " + why +
-            " and cannot be moved aside; Tappora runs with the default settings, and changes will not be kept");
-    return memoryOnly({});
+    out.trouble = QFileInfo::exists(filePath) ? StoreTrouble::cannotWrite : StoreTrouble::readOnlyFolder;
+    out.says = "Settings store " + name + " " + why + " and cannot be moved aside" + defaults;
+    return out;
   }
   Opened fresh = openWritable(filePath, busyTimeout);
-  if (fresh.db)
-    if (auto box = writable(fresh)) {
-      logLine("Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
-              "\" and a new store was started");
-      return box;
-    }
-  logLine("Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
-          "\", but no new store can be started (" + fresh.error +
-          "); Tappora runs with the default settings, and changes will not be kept");
-  return memoryOnly({});
+  if (fresh.db && readValues(fresh, out)) {
+    out.trouble = StoreTrouble::none;
+    out.says = "Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
+               "\" and a new store was started";
+    return out;
+  }
+  out.trouble = fresh.trouble;
+  out.says = "Settings store " + name + " " + why + "; it was moved to \"" + aside->toStdString() +
+             "\", but no new store can be started (" + fresh.error + ")" + defaults;
+  return out;
+}
+
+}  // namespace
+
+SettingsBox::SettingsBox(QString path, sqlite3* db, std::map<std::string, Json> values, StoreTrouble trouble)
+    : path_(std::move(path)), db_(db), values_(std::move(values)), trouble_(trouble) {}
+
+SettingsBox::~SettingsBox() { sqlite3_close(db_); }
+
+std::unique_ptr<SettingsBox> SettingsBox::inMemory() {
+  return std::unique_ptr<SettingsBox>(new SettingsBox({}, nullptr, {}, StoreTrouble::cannotWrite));
+}
+
+std::unique_ptr<SettingsBox> SettingsBox::open(const QString& filePath, std::chrono::milliseconds busyTimeout) {
+  Attached attached = attach(filePath, busyTimeout);
+  if (!attached.says.empty()) logLine(attached.says);
+  if (!attached.db && attached.readable)
+    attached.values = readSnapshot(filePath, attached.trouble == StoreTrouble::busy);
+  return std::unique_ptr<SettingsBox>(
+      new SettingsBox(filePath, attached.db, std::move(attached.values), attached.trouble));
+}
+
+bool SettingsBox::writeBack(std::chrono::milliseconds busyTimeout) {
+  if (db_) return true;
+  if (path_.isEmpty()) return false;
+  Attached attached = attach(path_, busyTimeout);
+  if (!attached.db) {
+    if (attached.movedAside) logLine(attached.says);
+    trouble_ = attached.trouble;
+    return false;
+  }
+  // The held changes go in together, or not at all.
+  int rc = sqlite3_exec(attached.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  for (auto it = held_.begin(); rc == SQLITE_OK && it != held_.end(); ++it)
+    rc = it->second ? writeValue(attached.db, it->first, *it->second) : deleteValue(attached.db, it->first);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(attached.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    trouble_ = passingTrouble(rc, path_, attached.db).value_or(StoreTrouble::cannotWrite);
+    sqlite3_close(attached.db);  // rolls back
+    return false;
+  }
+  if (!attached.says.empty()) logLine(attached.says);
+  logLine("Settings store \"" + path_.toStdString() + "\" can be written again; " + std::to_string(held_.size()) +
+          " changed settings were saved");
+  for (auto& [key, value] : held_)
+    if (value)
+      attached.values[key] = std::move(*value);
+    else
+      attached.values.erase(key);
+  held_.clear();
+  values_ = std::move(attached.values);
+  db_ = attached.db;
+  trouble_ = StoreTrouble::none;
+  return true;
 }
 
 std::optional<Json> SettingsBox::get(const std::string& key) const {
@@ -298,43 +416,39 @@ std::optional<Json> SettingsBox::get(const std::string& key) const {
   return it->second;
 }
 
-void SettingsBox::put(const std::string& key, const Json& value) {
-  const std::string kind = kindOf(value);
-  if (!db_) {
-    values_[key] = value;
-    return;
-  }
-  Statement upsert(db_,
-                   "INSERT INTO settings (key, value, kind) VALUES (?1, ?2, ?3) "
-                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value, kind = excluded.kind");
-  sqlite3_bind_text(upsert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  std::string text;
-  if (value.is_boolean())
-    sqlite3_bind_int64(upsert.get(), 2, value.get<bool>() ? 1 : 0);
-  else if (value.is_number_integer())
-    sqlite3_bind_int64(upsert.get(), 2, value.get<std::int64_t>());
-  else if (value.is_number_float())
-    sqlite3_bind_double(upsert.get(), 2, value.get<double>());
-  else {
-    text = value.is_string() ? value.get<std::string>() : value.dump();
-    sqlite3_bind_text(upsert.get(), 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  }
-  sqlite3_bind_text(upsert.get(), 3, kind.data(), static_cast<int>(kind.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(upsert.get()) != SQLITE_DONE)
-    throw StoreError("settings store: writing \"" + key + "\" failed: " + sqlite3_errmsg(db_));
-  values_[key] = value;
+void SettingsBox::hold(const std::string& key, std::optional<Json> value) {
+  if (value)
+    values_[key] = *value;
+  else
+    values_.erase(key);
+  held_[key] = std::move(value);
 }
 
-void SettingsBox::remove(const std::string& key) {
-  if (!db_) {
-    values_.erase(key);
-    return;
+void SettingsBox::put(const std::string& key, const Json& value) {
+  kindOf(value);  // a value the store cannot keep is refused, held or not
+  change(key, value);
+}
+
+void SettingsBox::remove(const std::string& key) { change(key, std::nullopt); }
+
+void SettingsBox::change(const std::string& key, std::optional<Json> value) {
+  if (!db_) return hold(key, std::move(value));
+  if (const int rc = value ? writeValue(db_, key, *value) : deleteValue(db_, key); rc != SQLITE_OK) {
+    const auto trouble = passingTrouble(rc, path_, db_);
+    const std::string error = sqlite3_errmsg(db_);
+    if (!trouble)
+      throw StoreError("settings store: " + std::string(value ? "writing" : "removing") + " \"" + key +
+                       "\" failed: " + error);
+    logLine("Settings store \"" + path_.toStdString() + "\" cannot be written (" + error +
+            "); Tappora keeps changes once it can be written again");
+    sqlite3_close(std::exchange(db_, nullptr));
+    trouble_ = *trouble;
+    return hold(key, std::move(value));
   }
-  Statement del(db_, "DELETE FROM settings WHERE key = ?1");
-  sqlite3_bind_text(del.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(del.get()) != SQLITE_DONE)
-    throw StoreError("settings store: removing \"" + key + "\" failed: " + sqlite3_errmsg(db_));
-  values_.erase(key);
+  if (value)
+    values_[key] = std::move(*value);
+  else
+    values_.erase(key);
 }
 
 void readCacheState(CacheState& state, const SettingsBox& box) {
@@ -352,8 +466,28 @@ void readCacheState(CacheState& state, const SettingsBox& box) {
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<SettingsBox> box, Observable<CacheState>& cacheState,
-                             WindowMessenger& messenger)
-    : box_(std::move(box)), cacheState_(cacheState), messenger_(messenger) {}
+                             WindowMessenger& messenger, TimerSource& timers)
+    : box_(std::move(box)), cacheState_(cacheState), messenger_(messenger), timers_(timers) {
+  followTrouble();
+}
+
+SettingsStore::~SettingsStore() {
+  if (retryTimer_) retryTimer_->cancel();
+}
+
+void SettingsStore::followTrouble() {
+  troubleSignal_.set(box_->trouble());
+  const bool retrying = retryTimer_ && retryTimer_->isActive();
+  if (box_->trouble() != StoreTrouble::none && box_->canWriteBack() && !retrying)
+    retryTimer_ = timers_.singleShot(retryInterval, [this] { retry(); });
+}
+
+void SettingsStore::retry() {
+  const bool written = box_->writeBack(retryBusyTimeout);
+  followTrouble();
+  // What the file holds may differ from what was shown meanwhile: everyone reads it afresh.
+  if (written) fireAndForget(updateAllWindow(), "Settings broadcast failed");
+}
 
 void SettingsStore::update() {
   readCacheState(cacheState_.mutableValue(), *box_);
@@ -362,12 +496,14 @@ void SettingsStore::update() {
 
 QCoro::Task<> SettingsStore::put(std::string key, Json value) {
   box_->put(key, value);
+  followTrouble();
   fireAndForget(updateAllWindow(), "Settings broadcast failed");
   co_return;
 }
 
 QCoro::Task<> SettingsStore::remove(std::string key) {
   box_->remove(key);
+  followTrouble();
   fireAndForget(updateAllWindow(), "Settings broadcast failed");
   co_return;
 }
@@ -393,12 +529,13 @@ QCoro::Task<> SettingsStore::broadcast() {
 }
 
 QCoro::Task<std::unique_ptr<SettingsStore>> Cache::init(Observable<CacheState>& cacheState,
-                                                        WindowMessenger& messenger, QString directory) {
+                                                        WindowMessenger& messenger, TimerSource& timers,
+                                                        QString directory) {
   if (directory.isEmpty()) directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (directory.isEmpty() || !QDir().mkpath(directory))
     throw StoreError("Unable to get application support directory");
   auto store = std::make_unique<SettingsStore>(SettingsBox::open(QDir(directory).filePath("settings.db")),
-                                               cacheState, messenger);
+                                               cacheState, messenger, timers);
   store->update();
   co_return store;
 }

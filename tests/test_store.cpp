@@ -1,8 +1,11 @@
-// The settings store: value types on disk, damaged files, wrong-typed values and the broadcast.
+// The settings store: value types on disk, damaged files, stores that cannot be written for a
+// while, wrong-typed values and the broadcast.
 
 #include "fake_messenger.h"
+#include "fake_timer_source.h"
 #include "run_task.h"
 #include "settings_store.h"
+#include "store_troubles.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -11,10 +14,8 @@
 #include <sqlite3.h>
 
 #include <iostream>
-#include <linux/capability.h>
 #include <sstream>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -30,28 +31,6 @@ class ConsoleCapture {
   std::streambuf* previous_;
 };
 
-// File permissions bind even when the tests run as root: this thread gives up the capabilities
-// that override them while it lives.
-class PermissionsApply {
- public:
-  PermissionsApply() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-      reduced[cap / 32].effective &= ~(1u << (cap % 32));
-    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-  }
-  ~PermissionsApply() {
-    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
-  }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool dropped_ = false;
-};
-
 void sqlite(const QString& file, const char* sql) {
   sqlite3* db = nullptr;
   QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
@@ -61,10 +40,13 @@ void sqlite(const QString& file, const char* sql) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(StoreTrouble)
+
 class TestStore : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
+  FakeTimerSource timers_;
   QString dbPath() const { return dir_.filePath("settings.db"); }
 
  private slots:
@@ -220,6 +202,165 @@ class TestStore : public QObject {
     QDir(folder).removeRecursively();
   }
 
+  // A store that cannot take changes holds them, latest value of each key, and writes them once
+  // it can; keys not changed meanwhile keep what the file holds then, even what another program
+  // wrote into it meanwhile.
+  void heldChangesAreWrittenBack_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<StoreTrouble>("expected");
+    QTest::addColumn<bool>("keepsStored");  // the stored settings are there to keep
+    QTest::newRow("locked by another program") << "locked" << StoreTrouble::busy << true;
+    QTest::newRow("locked, rollback journal") << "locked, rollback" << StoreTrouble::busy << true;
+    QTest::newRow("read-only file") << "read-only file" << StoreTrouble::readOnlyFile << true;
+    QTest::newRow("read-only folder") << "read-only folder" << StoreTrouble::readOnlyFolder << true;
+    QTest::newRow("no file, folder read-only") << "cannot create" << StoreTrouble::readOnlyFolder << false;
+    QTest::newRow("a folder in the file's place") << "folder" << StoreTrouble::folderInPlace << false;
+    QTest::newRow("disk full while running") << "disk full" << StoreTrouble::diskFull << true;
+  }
+  void heldChangesAreWrittenBack() {
+    QFETCH(QString, trouble);
+    QFETCH(StoreTrouble, expected);
+    QFETCH(bool, keepsStored);
+    QString folder = dir_.filePath("held");
+    if (trouble == "disk full") {
+      const QString why = mountSmallDisk(folder, 256);
+      if (!why.isEmpty()) QSKIP(qPrintable("no small file system can be mounted here: " + why));
+    }
+    QDir().mkpath(folder);
+    const QString file = folder + "/settings.db";
+    {
+      auto box = SettingsBox::open(file);
+      box->put("show_cursor", false);
+      box->put("cursor_size", 1.25);
+      box->put("sound_volume", 2.0);
+    }
+    if (trouble == "locked, rollback") sqlite(file, "PRAGMA journal_mode=DELETE");
+
+    std::unique_ptr<LockingShell> holder;
+    QString filler;
+    if (trouble.startsWith("locked")) {
+      // The other program changes a key of its own while it holds the lock.
+      holder = std::make_unique<LockingShell>(file, "UPDATE settings SET value = 1.5 WHERE key = 'cursor_size';");
+      QVERIFY(holder->locked());
+    } else if (trouble == "read-only file") {
+      QFile::setPermissions(file, QFile::ReadOwner);
+    } else if (trouble == "read-only folder") {
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else if (trouble == "cannot create") {
+      QFile::remove(file);
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else if (trouble == "folder") {
+      QFile::remove(file);
+      QDir().mkpath(file);
+    }
+
+    std::unique_ptr<SettingsBox> box;
+    {
+      PermissionsApply permissions;
+      ConsoleCapture console;
+      box = SettingsBox::open(file, std::chrono::milliseconds(300));
+      if (trouble == "disk full") {
+        QVERIFY(box->keepsChanges());
+        filler = fillDisk(folder);
+        QVERIFY(!filler.isEmpty());
+      }
+      box->put("cursor_theme", "Ring");
+      box->put("cursor_theme", "Dot");
+      box->remove("sound_volume");
+      QVERIFY2(box->trouble() == expected, qPrintable(console.text()));
+      QVERIFY(!box->keepsChanges());
+      QCOMPARE(box->heldChanges(), std::size_t{2});
+      QCOMPARE(box->get("cursor_theme")->get<std::string>(), std::string("Dot"));
+      QVERIFY(!box->get("sound_volume"));
+      QCOMPARE(console.text().count('\n'), 1);  // said once, when it began
+
+      // Tried again while the trouble lasts: nothing changes, nothing is said.
+      QVERIFY(!box->writeBack(std::chrono::milliseconds(100)));
+      QVERIFY(box->trouble() == expected);
+      QCOMPARE(console.text().count('\n'), 1);
+    }
+
+    if (holder) holder->release();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (trouble == "folder") QDir(file).removeRecursively();
+    if (!filler.isEmpty()) QFile::remove(filler);
+    {
+      PermissionsApply permissions;
+      ConsoleCapture console;
+      QVERIFY(box->writeBack(std::chrono::milliseconds(100)));
+      QVERIFY(box->trouble() == StoreTrouble::none);
+      QVERIFY(box->keepsChanges());
+      QCOMPARE(box->heldChanges(), std::size_t{0});
+      QVERIFY2(console.text().contains("can be written again; 2 changed settings were saved"), qPrintable(console.text()));
+      // Keys not changed meanwhile read as the file holds them now.
+      const double size = trouble.startsWith("locked") ? 1.5 : 1.25;
+      QCOMPARE(box->get("cursor_size") == std::optional<Json>(size), keepsStored);
+      box->put("cursor_opacity", 0.5);  // straight to the file again
+      QVERIFY(box->keepsChanges());
+    }
+    box.reset();
+
+    auto reopened = SettingsBox::open(file);
+    QCOMPARE(reopened->get("cursor_theme")->get<std::string>(), std::string("Dot"));
+    QVERIFY(!reopened->get("sound_volume"));
+    QCOMPARE(*reopened->get("cursor_opacity"), Json(0.5));
+    QCOMPARE(reopened->get("show_cursor") == std::optional<Json>(false), keepsStored);
+    QVERIFY(QDir(folder).entryList({"*.corrupt-*"}, QDir::Files).isEmpty());
+    reopened.reset();
+    if (trouble == "disk full") QCOMPARE(::umount2(QFile::encodeName(folder).constData(), MNT_DETACH), 0);
+  }
+
+  // The store's wrapper tries again on a timer only while there is trouble, and tells the window
+  // and every other window once the held changes are written.
+  void retriesOnATimerOnlyWhileInTrouble() {
+    Observable<CacheState> cacheState{CacheState()};
+    FakeMessenger messenger;
+    messenger.subWindowIds = {1, 2};
+    {
+      auto healthy = runTaskFor(Cache::init(cacheState, messenger, timers_, dir_.path()));
+      QCOMPARE(timers_.pendingCount(), 0);  // nothing runs while the store is healthy
+      QVERIFY(!runTask(healthy->put("cursor_size", 1.25)).error);
+      QCOMPARE(timers_.pendingCount(), 0);
+      QVERIFY(healthy->troubleSignal().value() == StoreTrouble::none);
+    }
+    QTRY_COMPARE(messenger.count("receive_sync_settings"), 3);
+    messenger.invocations.clear();
+    LockingShell holder(dbPath(), "UPDATE settings SET value = 1.5 WHERE key = 'cursor_size';");
+    QVERIFY(holder.locked());
+    auto store = runTaskFor(Cache::init(cacheState, messenger, timers_, dir_.path()));
+    QVERIFY(store->troubleSignal().value() == StoreTrouble::busy);
+    QCOMPARE(timers_.pendingCount(), 1);
+    QVERIFY(!runTask(store->put("show_cursor", false)).error);
+    QVERIFY(!runTask(store->put("sound_volume", 3.5)).error);
+    QCOMPARE(timers_.pendingCount(), 1);  // one retry, however many changes
+    QCOMPARE(cacheState.value().show_cursor, false);  // shown at once, as any change
+    QTRY_COMPARE(messenger.count("receive_sync_settings"), 6);
+
+    timers_.advance(SettingsStore::retryInterval);  // still locked: tried, and tried again later
+    QVERIFY(store->troubleSignal().value() == StoreTrouble::busy);
+    QCOMPARE(timers_.pendingCount(), 1);
+    QTest::qWait(20);
+    QCOMPARE(messenger.count("receive_sync_settings"), 6);
+
+    holder.release();
+    timers_.advance(SettingsStore::retryInterval - std::chrono::milliseconds(1));
+    QVERIFY(store->troubleSignal().value() == StoreTrouble::busy);  // not before its time
+    timers_.advance(std::chrono::milliseconds(1));
+    QVERIFY(store->troubleSignal().value() == StoreTrouble::none);
+    QCOMPARE(timers_.pendingCount(), 0);
+    QTRY_COMPARE(messenger.count("receive_sync_settings"), 9);  // one more pass, to every window
+    const auto doc = CacheState::fromJson(messenger.invocations.back().arguments[0].get<std::string>());
+    QCOMPARE(doc.show_cursor, false);
+    QCOMPARE(doc.sound_volume, 3.5);
+    QCOMPARE(doc.cursor_size, 1.5);  // what the other program wrote meanwhile
+    QCOMPARE(cacheState.value().cursor_size, 1.5);
+    store.reset();
+    auto reopened = SettingsBox::open(dbPath());
+    QCOMPARE(*reopened->get("show_cursor"), Json(false));
+    QCOMPARE(*reopened->get("sound_volume"), Json(3.5));
+  }
+
   void wrongTypedValuesReadAsDefaults() {
     auto box = SettingsBox::open(dbPath());
     box->put("sound_volume", 3);          // an integer where a real belongs
@@ -249,7 +390,7 @@ class TestStore : public QObject {
     Observable<CacheState> cacheState{CacheState()};
     FakeMessenger messenger;
     messenger.subWindowIds = {2};
-    auto store = runTaskFor(Cache::init(cacheState, messenger, dir_.path()));
+    auto store = runTaskFor(Cache::init(cacheState, messenger, timers_, dir_.path()));
     QCOMPARE(cacheState.value().sound_volume, CacheState().sound_volume);
     QCOMPARE(cacheState.value().key_stroke_horizontal_align, CacheState().key_stroke_horizontal_align);
     QCOMPARE(cacheState.value().cursor_size, 1.25);
@@ -277,7 +418,7 @@ class TestStore : public QObject {
     QObject owner;
     int watcherRuns = 0;
     cacheState.watch(&owner, [&] { ++watcherRuns; });
-    auto store = runTaskFor(Cache::init(cacheState, messenger, dir_.path()));
+    auto store = runTaskFor(Cache::init(cacheState, messenger, timers_, dir_.path()));
     QCOMPARE(watcherRuns, 1);  // the first read is announced even though nothing changed
     QVERIFY(messenger.invocations.empty());
 
@@ -324,7 +465,7 @@ class TestStore : public QObject {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const auto outcome = runTask([&]() -> QCoro::Task<> {
-      co_await Cache::init(cacheState, messenger, dir_.filePath("file/sub"));
+      co_await Cache::init(cacheState, messenger, timers_, dir_.filePath("file/sub"));
     }());
     QCOMPARE(outcome.error.value_or(""), std::string("Unable to get application support directory"));
   }

@@ -18,6 +18,33 @@ PackageInfo packageInfo() {
   return {QStringLiteral("Tappora"), QString::fromUtf8(buildInfo().version), QString::fromUtf8(buildInfo().buildNumber)};
 }
 
+QString unsavedNotice(StoreTrouble trouble) {
+  const char* reason = nullptr;
+  switch (trouble) {
+    case StoreTrouble::none:
+      return {};
+    case StoreTrouble::busy:
+      reason = "another program is using the settings file.";
+      break;
+    case StoreTrouble::readOnlyFile:
+      reason = "the settings file is read-only.";
+      break;
+    case StoreTrouble::readOnlyFolder:
+      reason = "the settings folder is read-only.";
+      break;
+    case StoreTrouble::folderInPlace:
+      reason = "a folder stands where the settings file belongs.";
+      break;
+    case StoreTrouble::diskFull:
+      reason = "the disk is full.";
+      break;
+    case StoreTrouble::cannotWrite:
+      reason = "the settings file can't be written.";
+      break;
+  }
+  return QStringLiteral("Settings can't be saved right now: ") + QString::fromLatin1(reason);
+}
+
 SettingsApp::SettingsApp(Deps deps) : deps_(std::move(deps)) {}
 
 SettingsApp::~SettingsApp() { deps_.messenger.setMethodHandler({}); }
@@ -27,11 +54,11 @@ QCoro::Task<> SettingsApp::runSettingsApp() {
   // Whatever the store does, the settings window comes up: without a store it runs on the
   // defaults, and says so.
   try {
-    store_ = co_await Cache::init(deps_.cacheState, deps_.messenger, deps_.dataDirectory);
+    store_ = co_await Cache::init(deps_.cacheState, deps_.messenger, deps_.timers, deps_.dataDirectory);
   } catch (const std::exception& e) {
     logLine(std::string("The settings store could not be opened (") + e.what() +
             "); Tappora runs with the default settings, and changes will not be kept");
-    store_ = std::make_unique<SettingsStore>(SettingsBox::inMemory(), deps_.cacheState, deps_.messenger);
+    store_ = std::make_unique<SettingsStore>(SettingsBox::inMemory(), deps_.cacheState, deps_.messenger, deps_.timers);
     store_->update();
   }
   deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
@@ -51,6 +78,10 @@ QCoro::Task<> SettingsApp::runSettingsApp() {
       deps_.themeSignal, deps_.assetDirectory + QStringLiteral("/assets/images/logo.png"), pages(),
       [this] { sendExitApp(deps_.messenger); }, [this] { return deps_.tray.isAvailable(); }});
   window_->setWindowTitle(packageInfo_.appName);
+  // While changes are not being kept, the window says so, and why.
+  auto showTrouble = [this] { window_->pageHost()->setNotice(unsavedNotice(store_->troubleSignal().value())); };
+  store_->troubleSignal().watch(window_.get(), showTrouble);
+  showTrouble();
   trayListener_ = std::make_unique<TrayListenerWidget>(deps_.tray, deps_.messenger);
   deps_.controller.attach(window_.get());
   deps_.controller.setFrame(QRectF(0, 0, 700, 670));

@@ -33,6 +33,10 @@ struct PackageInfo {
 };
 PackageInfo packageInfo();
 
+// What the settings window says while changes are not being kept, or nothing when they are:
+// "Settings can't be saved right now: " and the reason in plain words.
+QString unsavedNotice(StoreTrouble trouble);
+
 class SettingsApp {
  public:
   struct Deps {

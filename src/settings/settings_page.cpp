@@ -1,6 +1,7 @@
 #include "settings/settings_page.h"
 
 #include "settings/widgets/divider.h"
+#include "settings/widgets/notice_line.h"
 #include "settings/widgets/setting_tile.h"
 #include "settings/widgets/sidebar_item.h"
 #include "settings/widgets/surface_card.h"
@@ -21,6 +22,7 @@ constexpr int contentRadius = 24;  // the window's content is clipped to this ra
 constexpr int sideRadius = 18;
 constexpr int cardMargin = 8;
 constexpr int cardInset = 5;  // keeps the scrolled page off the card's rounded corners
+constexpr int closeClearance = 24;
 
 // The page card, whose scroll bar follows the theme.
 class PageCard : public SurfaceCard {
@@ -110,6 +112,14 @@ SettingsPage::SettingsPage(QString logoPath, std::vector<Entry> entries, QWidget
   content->setObjectName(QStringLiteral("contentArea"));
   auto* area = new QVBoxLayout(content);
   area->setContentsMargins(cardMargin, cardMargin, cardMargin, cardMargin);
+  area->setSpacing(cardMargin);
+  notice_ = new NoticeLine;
+  // The window's close button sits over the top right corner of the content area: the notice
+  // stops short of it.
+  auto* noticeRow = new QHBoxLayout;
+  noticeRow->setContentsMargins(0, 0, closeClearance, 0);
+  noticeRow->addWidget(notice_);
+  area->addLayout(noticeRow);
   card_ = new PageCard;
   card_->setObjectName(QStringLiteral("pageCard"));
   auto* inCard = new QVBoxLayout(card_);
@@ -143,6 +153,8 @@ void SettingsPage::select(int index) {
   shown->setAutoFillBackground(false);  // the card shows through
   emit selectionChanged(index);
 }
+
+void SettingsPage::setNotice(const QString& text) { notice_->setNotice(text); }
 
 void SettingsPage::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -2,7 +2,8 @@
 // The page host of the settings window: the sidebar on the left (logo and "Tappora", "SETTINGS",
 // the five page entries, free space, "Exit") and, on the right, the content area holding the page
 // card with the selected page. A page is built when it is selected and dropped when another one
-// is; a page that has no builder yet shows an empty card.
+// is; a page that has no builder yet shows an empty card. Above the card, a notice line says what
+// the whole window needs to say (that settings cannot be saved), while there is something to say.
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class NoticeLine;
 class QScrollArea;
 class SidebarItem;
 
@@ -31,6 +33,9 @@ class SettingsPage : public QWidget {
   QWidget* currentPage() const { return page_; }
   SidebarItem* entryItem(int index) const { return items_.at(static_cast<std::size_t>(index)); }
   SidebarItem* exitItem() const { return exit_; }
+  // Shows `text` in the notice line at the top of the content area; empty hides it.
+  void setNotice(const QString& text);
+  NoticeLine* notice() const { return notice_; }
 
   static constexpr int sidebarWidth = 200;
 
@@ -45,6 +50,7 @@ class SettingsPage : public QWidget {
   std::vector<Entry> entries_;
   std::vector<SidebarItem*> items_;
   SidebarItem* exit_;
+  NoticeLine* notice_;
   QWidget* card_;
   QScrollArea* scroll_;
   QWidget* page_ = nullptr;

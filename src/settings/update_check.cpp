@@ -1,6 +1,7 @@
 #include "settings/update_check.h"
 
 #include "core/build_info.h"
+#include "core/log.h"
 #include "model/release_feed.h"
 
 namespace {
@@ -64,6 +65,7 @@ void UpdateChecker::onBody(const QString& body) {
 }
 
 void UpdateChecker::setState(UpdateState state) {
+  if (state == UpdateState::failed) logLine("Update check failed: " + failure_.toStdString());
   state_ = state;
   emit stateChanged(state);
 }

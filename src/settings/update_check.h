@@ -38,7 +38,7 @@ class UpdateChecker : public QObject {
 
   UpdateState state() const { return state_; }
   QString latestVersion() const { return latestVersion_; }  // when an update is available
-  QString failure() const { return failure_; }              // why the check failed, for the console
+  QString failure() const { return failure_; }              // why the check failed, also on the console
 
  signals:
   void stateChanged(UpdateState state);

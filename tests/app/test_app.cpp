@@ -16,8 +16,12 @@
 #include "fake_url_opener.h"
 #include "local_http_server.h"
 #include "run_task.h"
+#include "settings/widgets/notice_line.h"
+#include "settings/widgets/toggle_switch.h"
+#include "store_troubles.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -45,6 +49,29 @@ struct WindowZeroFakes {
             "/opt/tappora/tappora", TAPPORA_TEST_APP_DIR, dataDirectory, std::move(releases)};
   }
 };
+
+// The switch of the page shown with this accessible name.
+QWidget* control(SettingsApp& app, const QString& name) {
+  for (ToggleSwitch* w : app.window()->pageHost()->currentPage()->findChildren<ToggleSwitch*>())
+    if (w->accessibleName() == name) return w;
+  return nullptr;
+}
+
+void click(QWidget* w) {
+  QVERIFY(w);
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The notice above the page card, when it is shown.
+QString notice(SettingsApp& app) {
+  const NoticeLine* line = app.window()->pageHost()->notice();
+  return line->isVisibleTo(app.window()) ? line->accessibleName() : QString();
+}
+
+QByteArray contents(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -237,6 +264,78 @@ class TestApp : public QObject {
     QVERIFY(!runTask(f.messenger.handler()("hotkey_cursor", nullptr, 2)).error);
     QCOMPARE(f.cacheState.value().show_cursor, stored);
     if (holder) sqlite3_close(holder);
+  }
+
+  // Another program holds the store for 3 s as window 0 starts: the window says so, two changes
+  // are made meanwhile and one after, and the next start finds all three.
+  void storeLockedAtStartLosesNothing() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    SettingsBox::open(file)->put("cursor_size", 1.25);
+    LockingShell holder(file);
+    QVERIFY(holder.locked());
+    QElapsedTimer held;
+    held.start();
+    {
+      WindowZeroFakes f;
+      SettingsApp app(f.deps(dir.path(), {}));
+      QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+      const QString busy = "Settings can't be saved right now: another program is using the settings file.";
+      QCOMPARE(notice(app), busy);
+      click(control(app, "Keystroke"));
+      click(control(app, "Cursor"));
+      QCOMPARE(f.cacheState.value().show_keystrokes, false);
+      QCOMPARE(f.cacheState.value().show_cursor, false);
+      QVERIFY(held.elapsed() < 3000);
+      QTest::qWait(int(3000 - held.elapsed()));
+      holder.release();
+      QCOMPARE(notice(app), busy);  // until the next try
+      f.timers.advance(SettingsStore::retryInterval);
+      QCOMPARE(notice(app), QString());
+      QCOMPARE(f.cacheState.value().cursor_size, 1.25);  // not changed meanwhile: as stored
+      click(control(app, "Keystroke sounds"));
+      QCOMPARE(f.cacheState.value().enable_sounds, false);
+    }
+    WindowZeroFakes again;
+    SettingsApp restarted(again.deps(dir.path(), {}));
+    QVERIFY(!runTask(restarted.runSettingsApp(), 20000).error);
+    QCOMPARE(notice(restarted), QString());
+    QCOMPARE(again.cacheState.value().show_keystrokes, false);
+    QCOMPARE(again.cacheState.value().show_cursor, false);
+    QCOMPARE(again.cacheState.value().enable_sounds, false);
+    QCOMPARE(again.cacheState.value().cursor_size, 1.25);
+  }
+
+  // A read-only store: the window says so and the file is left as it is; once it may be written,
+  // the notice goes, the change made meanwhile is written, and so is the next.
+  void readOnlyStoreSaysSoUntilWritable() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    SettingsBox::open(file)->put("show_cursor", false);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = contents(file);
+    PermissionsApply permissions;
+    WindowZeroFakes f;
+    SettingsApp app(f.deps(dir.path(), {}));
+    QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+    QCOMPARE(notice(app), QString("Settings can't be saved right now: the settings file is read-only."));
+    QCOMPARE(f.cacheState.value().show_cursor, false);  // the stored settings are in force
+    click(control(app, "Keystroke"));
+    QCOMPARE(f.cacheState.value().show_keystrokes, false);
+    f.timers.advance(SettingsStore::retryInterval);
+    QCOMPARE(notice(app), QString("Settings can't be saved right now: the settings file is read-only."));
+    QCOMPARE(contents(file), before);  // nothing kept
+    QVERIFY(QDir(dir.path()).entryList({"*.corrupt-*"}).isEmpty());  // nothing moved aside
+
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    f.timers.advance(SettingsStore::retryInterval);
+    QCOMPARE(notice(app), QString());
+    click(control(app, "Cursor"));
+    QCOMPARE(f.cacheState.value().show_cursor, true);
+    auto stored = SettingsBox::open(file);
+    QCOMPARE(*stored->get("show_keystrokes"), Json(false));  // the change made meanwhile
+    QCOMPARE(*stored->get("show_cursor"), Json(true));       // the next change
+    QVERIFY(QDir(dir.path()).entryList({"*.corrupt-*"}).isEmpty());
   }
 
   void soundReloadDecision_data() {

@@ -7,6 +7,7 @@
 // and comes back from the tray, stays single, and ends all three processes on "Exit".
 
 #include "live_app.h"
+#include "live_desktop.h"
 #include "private_x_server.h"
 #include "screenshot.h"
 
@@ -36,23 +37,6 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& region) {
   for (int y = region.top(); y <= region.bottom(); ++y)
     for (int x = region.left(); x <= region.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
   return n;
-}
-
-bool near(QRgb a, QRgb b, int tolerance = 24) {
-  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// The centre of the topmost horizontal run of at least `length` pixels of `color` in `region`.
-QPoint findRun(const QImage& image, const QRect& region, QRgb color, int length, int tolerance = 24) {
-  for (int y = region.top(); y <= region.bottom(); ++y) {
-    int run = 0;
-    for (int x = region.left(); x <= region.right(); ++x) {
-      run = near(image.pixel(x, y), color, tolerance) ? run + 1 : 0;
-      if (run >= length) return {x - length / 2, y};
-    }
-  }
-  return {-1, -1};
 }
 
 // The processes started from `exe` (a path) with `runtimeDir` as their runtime directory: those
@@ -86,33 +70,12 @@ class TestSettingsLive : public QObject {
   QRect window_;  // where the settings window is on screen
   int firstEntryTop_ = -1;  // the top of the first sidebar entry in the window
 
-  QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(server_.display()));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-  }
+  QString run(const QString& program, const QStringList& args) { return runOn(server_.display(), program, args); }
   void startHelper(QProcess& p, const QString& program, const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(server_.display()));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    QVERIFY2(p.waitForStarted(), qPrintable(program));
+    QVERIFY2(startOn(p, server_.display(), program, args), qPrintable(program));
   }
-  // The settings window's id, when it is mapped.
-  QString windowId() { return run("xdotool", {"search", "--onlyvisible", "--name", "^Tappora$"}).trimmed().section('\n', 0, 0); }
-  QRect windowGeometry() {
-    const QString id = windowId();
-    if (id.isEmpty()) return {};
-    const QString out = run("xdotool", {"getwindowgeometry", "--shell", id});
-    auto value = [&](const char* key) {
-      return QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(out).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-  }
+  QString windowId() { return settingsWindowXid(server_.display()); }
+  QRect windowGeometry() { return settingsWindowGeometry(server_.display()); }
   void pointer(int x, int y) {
     XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
     XFlush(x_);

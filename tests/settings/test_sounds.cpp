@@ -104,7 +104,8 @@ struct Window2 {
 struct Window0 {
   Observable<CacheState> cacheState{CacheState()};
   FakeMessenger messenger{0};
-  SettingsStore store{SettingsBox::inMemory(), cacheState, messenger};
+  FakeTimerSource timers;
+  SettingsStore store{SettingsBox::inMemory(), cacheState, messenger, timers};
   StoreAccess access{store};
   Window0() { store.update(); }
 };

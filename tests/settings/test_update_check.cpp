@@ -5,9 +5,12 @@
 
 #include "fake_timer_source.h"
 #include "local_http_server.h"
+#include "stream_capture.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <iostream>
 
 Q_DECLARE_METATYPE(LocalHttpServer::Reply)
 Q_DECLARE_METATYPE(UpdateState)
@@ -119,12 +122,16 @@ void TestUpdateCheck::readsTheFeed() {
   FakeTimerSource timers;
   UpdateChecker checker(localRepository(server.baseUrl()), running, build, timers);
   QSignalSpy changes(&checker, &UpdateChecker::stateChanged);
+  StreamCapture console(std::cout);
   checker.checkLoading();
   QCOMPARE(checker.state(), UpdateState::checking);
   QVERIFY(QTest::qWaitFor([&] { return checker.state() != UpdateState::checking; }, 20000));
   QVERIFY2(checker.state() == state, qPrintable(checker.failure()));
   QCOMPARE(checker.latestVersion(), latest);
   QCOMPARE(checker.failure().isEmpty(), state != UpdateState::failed);
+  // A failure is also said on the console, with its reason; a verdict is not.
+  QCOMPARE(QString::fromStdString(console.text()),
+           state == UpdateState::failed ? "Update check failed: " + checker.failure() + "\n" : QString());
   QCOMPARE(changes.count(), 2);  // checking, then the verdict
   // One request; a redirect is not followed either. Only a connection closed before any answer
   // is tried a second time, by the HTTP client itself.

@@ -22,6 +22,8 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sidebar_item.cpp
   ${CMAKE_CURRENT_LIST_DIR}/divider.h
   ${CMAKE_CURRENT_LIST_DIR}/divider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/notice_line.h
+  ${CMAKE_CURRENT_LIST_DIR}/notice_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress_ring.h
   ${CMAKE_CURRENT_LIST_DIR}/progress_ring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animated_size_box.h
