@@ -57,10 +57,10 @@ QCoro::Task<> KeyOverlayMessages::_multiWindowHandler(std::string method, Json a
   } else if (method == message::mouseButton) {
     const auto button = mouseButtonFromArguments(arguments);
     if (!button) {
-      logLine("Window 2 ignored a mouse button that is not a button name and a boolean");
+      logLine("Window 2 ignored a mouse button that is not a button name and \"down\" or \"up\"");
       co_return;
     }
-    if (deps_.onMouseButton) deps_.onMouseButton(*button, arguments[1].get<bool>());
+    if (deps_.onMouseButton) deps_.onMouseButton(*button, mouseButtonPressed(arguments));
   }
 }
 

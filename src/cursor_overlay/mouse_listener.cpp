@@ -45,11 +45,16 @@ void relayClick(const MouseEvent& event, MouseListenerContext& context) {
 
 }  // namespace
 
-Json mouseButtonArguments(MouseButton button, bool down) { return Json::array({buttonNames[indexOf(button)], down}); }
+// Texts only: the window host carries texts and numbers.
+Json mouseButtonArguments(MouseButton button, bool down) {
+  return Json::array({buttonNames[indexOf(button)], down ? "down" : "up"});
+}
 
 std::optional<MouseButton> mouseButtonFromArguments(const Json& arguments) {
-  if (!arguments.is_array() || arguments.size() != 2 || !arguments[0].is_string() || !arguments[1].is_boolean())
+  if (!arguments.is_array() || arguments.size() != 2 || !arguments[0].is_string() || !arguments[1].is_string())
     return std::nullopt;
+  const std::string state = arguments[1].get<std::string>();
+  if (state != "down" && state != "up") return std::nullopt;
   const std::string name = arguments[0].get<std::string>();
   for (MouseButton b : {MouseButton::left, MouseButton::right, MouseButton::middle})
     if (name == buttonNames[indexOf(b)]) return b;

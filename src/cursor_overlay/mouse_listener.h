@@ -35,11 +35,12 @@ struct MouseListenerContext {
   ClickRelay* clicks = nullptr;
 };
 
-// The arguments of "mouse_button": the button's name ("left", "right", "middle") and whether it went
-// down.
+// The arguments of "mouse_button": the button's name ("left", "right", "middle") and "down" or "up".
 Json mouseButtonArguments(MouseButton button, bool down);
 // The button of "mouse_button" arguments; nothing for arguments of another shape.
+// mouseButtonPressed() tells whether they say "down".
 std::optional<MouseButton> mouseButtonFromArguments(const Json& arguments);
+inline bool mouseButtonPressed(const Json& arguments) { return arguments[1] == "down"; }
 
 // The effect starts on the release of the left button and on the press of the right and the
 // middle one. Every button event starts its own timer that ends the effect; none is ever

@@ -39,7 +39,7 @@ struct ClickFixture {
     cacheState.set(s, true);
   }
   void click(const char* button, bool down) {
-    QVERIFY(!runTask(role._multiWindowHandler("mouse_button", Json::array({button, down}), mouseOverlayWindowId)).error);
+    QVERIFY(!runTask(role._multiWindowHandler("mouse_button", Json::array({button, down ? "down" : "up"}), mouseOverlayWindowId)).error);
   }
   std::vector<Key> shown() {
     std::vector<Key> out;
@@ -114,7 +114,7 @@ class TestKeyOverlayClicks : public QObject {
   void badArgumentsAreIgnored() {
     ClickFixture f;
     f.start();
-    for (Json bad : {Json::array({"left"}), Json::array({"side", true}), Json::array({1, true}), Json(nullptr)})
+    for (Json bad : {Json::array({"left"}), Json::array({"side", "down"}), Json::array({"left", true}), Json(nullptr)})
       QVERIFY(!runTask(f.role._multiWindowHandler("mouse_button", bad, mouseOverlayWindowId)).error);
     QVERIFY(f.role.keyState().keySignal.value().empty());
   }

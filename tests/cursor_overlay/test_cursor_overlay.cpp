@@ -181,7 +181,7 @@ class TestCursorOverlay : public QObject {
     button(MouseEvent::Kind::buttonUp, MouseButton::right);
     f.hook.push({MouseEvent::Kind::wheel, 5, 5});
     button(MouseEvent::Kind::buttonDown, MouseButton::middle);
-    QCOMPARE(clicks(), QStringList({R"(2["right",true])", R"(2["right",false])", R"(2["middle",true])"}));
+    QCOMPARE(clicks(), QStringList({R"(2["right","down"])", R"(2["right","up"])", R"(2["middle","down"])"}));
 
     // Over the settings window: neither the press nor its release.
     f.pointer.owner = 4242;
@@ -193,7 +193,7 @@ class TestCursorOverlay : public QObject {
     // A press on show is let go, whatever the setting says by then.
     showClicks(false);
     button(MouseEvent::Kind::buttonUp, MouseButton::middle);
-    QCOMPARE(clicks().last(), QString(R"(2["middle",false])"));
+    QCOMPARE(clicks().last(), QString(R"(2["middle","up"])"));
     button(MouseEvent::Kind::buttonDown, MouseButton::middle);
     button(MouseEvent::Kind::buttonUp, MouseButton::middle);
     QCOMPARE(clicks().size(), 4);
@@ -202,21 +202,22 @@ class TestCursorOverlay : public QObject {
   void clickArguments_data() {
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<int>("button");  // -1: rejected
-    QTest::newRow("left down") << R"(["left",true])" << int(MouseButton::left);
-    QTest::newRow("middle up") << R"(["middle",false])" << int(MouseButton::middle);
-    QTest::newRow("right") << R"(["right",true])" << int(MouseButton::right);
-    QTest::newRow("unknown button") << R"(["side",true])" << -1;
+    QTest::newRow("left down") << R"(["left","down"])" << int(MouseButton::left);
+    QTest::newRow("middle up") << R"(["middle","up"])" << int(MouseButton::middle);
+    QTest::newRow("right") << R"(["right","down"])" << int(MouseButton::right);
+    QTest::newRow("unknown button") << R"(["side","down"])" << -1;
     QTest::newRow("no state") << R"(["left"])" << -1;
-    QTest::newRow("state as text") << R"(["left","down"])" << -1;
-    QTest::newRow("button as number") << R"([1,true])" << -1;
-    QTest::newRow("not a list") << R"({"left":true})" << -1;
+    QTest::newRow("unknown state") << R"(["left","held"])" << -1;
+    QTest::newRow("state as boolean") << R"(["left",true])" << -1;
+    QTest::newRow("button as number") << R"([1,"down"])" << -1;
+    QTest::newRow("not a list") << R"({"left":"down"})" << -1;
   }
   void clickArguments() {
     QFETCH(QString, arguments);
     QFETCH(int, button);
     const auto read = mouseButtonFromArguments(Json::parse(arguments.toStdString()));
     QCOMPARE(read ? int(*read) : -1, button);
-    if (read) QCOMPARE(QString::fromStdString(mouseButtonArguments(*read, arguments.contains("true")).dump()), arguments);
+    if (read) QCOMPARE(QString::fromStdString(mouseButtonArguments(*read, arguments.contains("down")).dump()), arguments);
   }
 
   void bounceInEasing() {

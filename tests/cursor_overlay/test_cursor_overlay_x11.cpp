@@ -259,7 +259,7 @@ class TestCursorOverlayX11 : public QObject {
     QCOMPARE(pointer.processUnderPointer(), std::nullopt);
     click();
     QTRY_COMPARE_WITH_TIMEOUT(relayed(), 2, 3000);
-    QCOMPARE(messenger.invocations.back().arguments, Json::array({"left", false}));
+    QCOMPARE(messenger.invocations.back().arguments, Json::array({"left", "up"}));
   }
 
   // Under a window manager the window under the pointer is its frame; the process is the client's
