@@ -29,7 +29,9 @@
   X(bool, show_cursor_shortcut, true)                                         \
   X(bool, show_keystrokes_shortcut, true)                                     \
   X(bool, launch_at_startup, false)                                           \
-  X(bool, hide_in_password_fields, true)
+  X(bool, hide_in_password_fields, true)                                      \
+  X(std::string, keystroke_filter, "all")                                     \
+  X(bool, show_mouse_clicks, false)
 
 struct CacheState {
 #define TAPPORA_SETTING_FIELD(type, name, initial) type name = initial;
@@ -49,6 +51,11 @@ struct CacheState {
 
   static const KeyThemeScheme& defaultKeystrokeScheme();
 };
+
+// The values of keystroke_filter: every key, or only the keys of shortcuts (any other text reads as
+// "all").
+inline constexpr char keystrokeFilterAll[] = "all";
+inline constexpr char keystrokeFilterShortcuts[] = "shortcuts";
 
 // The keys, in field order.
 inline constexpr const char* cacheStateKeys[] = {

@@ -23,6 +23,7 @@
 #include "platform/system_tray.h"
 
 #include <QApplication>
+#include <unistd.h>
 
 namespace {
 
@@ -62,7 +63,8 @@ int runKeyOverlay(QApplication& app, SubWindow& w) {
 
 int runMouseOverlay(QApplication& app, SubWindow& w) {
   const auto pointer = createPointerSource();
-  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState});
+  // Window 0 starts the overlays: it is their parent process.
+  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid())});
   fireAndForget(role.runMouseOverlayApp(), "The cursor overlay could not start");
   return app.exec();
 }

@@ -403,6 +403,35 @@ class TestStore : public QObject {
     QCOMPARE(doc.cursor_size, 1.25);
   }
 
+  // A store written before the keystroke filter and the clicks switch existed: both read their
+  // defaults and the stored values stay; once written, the two persist like every other setting.
+  void olderStoreFollowsNewSettings() {
+    {
+      auto box = SettingsBox::open(dbPath());
+      box->put("show_cursor", false);
+      box->put("hide_in_password_fields", false);
+    }
+    {
+      auto box = SettingsBox::open(dbPath());
+      CacheState s;
+      s.keystroke_filter = keystrokeFilterShortcuts;
+      s.show_mouse_clicks = true;
+      readCacheState(s, *box);
+      QCOMPARE(s.keystroke_filter, std::string("all"));
+      QCOMPARE(s.show_mouse_clicks, false);
+      QCOMPARE(s.show_cursor, false);
+      QCOMPARE(s.hide_in_password_fields, false);
+      box->put("keystroke_filter", "shortcuts");
+      box->put("show_mouse_clicks", true);
+    }
+    auto box = SettingsBox::open(dbPath());
+    CacheState s;
+    readCacheState(s, *box);
+    QCOMPARE(s.keystroke_filter, std::string("shortcuts"));
+    QCOMPARE(s.show_mouse_clicks, true);
+    QCOMPARE(s.show_cursor, false);
+  }
+
   void emptyStoreGivesDefaults() {
     auto box = SettingsBox::open(dbPath());
     CacheState s;

@@ -3,7 +3,24 @@
 #include "core/async.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "cursor_overlay/mouse_listener.h"
 #include "key_overlay/key_overlay_window.h"
+
+namespace {
+
+Key keyOfMouseButton(MouseButton button) {
+  switch (button) {
+    case MouseButton::left:
+      return KeyCode::MouseLeft;
+    case MouseButton::right:
+      return KeyCode::MouseRight;
+    case MouseButton::middle:
+      return KeyCode::MouseMiddle;
+  }
+  return KeyCode::MouseLeft;
+}
+
+}  // namespace
 
 void sendHotkey(WindowMessenger& messenger, Hotkey hotkey) {
   const bool cursor = hotkey == Hotkey::cursor;
@@ -37,14 +54,23 @@ QCoro::Task<> KeyOverlayMessages::_multiWindowHandler(std::string method, Json a
       co_return;
     }
     if (deps_.onMouseMove) deps_.onMouseMove(QPointF(arguments[0].get<double>(), arguments[1].get<double>()));
+  } else if (method == message::mouseButton) {
+    const auto button = mouseButtonFromArguments(arguments);
+    if (!button) {
+      logLine("Window 2 ignored a mouse button that is not a button name and \"down\" or \"up\"");
+      co_return;
+    }
+    if (deps_.onMouseButton) deps_.onMouseButton(*button, mouseButtonPressed(arguments));
   }
 }
 
 KeyOverlayRole::KeyOverlayRole(Deps deps)
     : deps_(deps),
-      messages_({deps_.messenger, deps_.controller, deps_.cacheState, deps_.soundHandler, [this](QPointF p) {
+      messages_({deps_.messenger, deps_.controller, deps_.cacheState, deps_.soundHandler,
+                 [this](QPointF p) {
                    if (window_) window_->onMouseMove(p);
-                 }}) {}
+                 },
+                 [this](MouseButton button, bool down) { onMouseButton(button, down); }}) {}
 
 KeyOverlayRole::~KeyOverlayRole() {
   deps_.inputHook.watchInput({});
@@ -123,4 +149,12 @@ void KeyOverlayRole::onKeyEvent(const KeyEvent& event) {
                                  },
                                  [this](Hotkey hotkey) { sendHotkey(deps_.messenger, hotkey); }},
               event);
+}
+
+void KeyOverlayRole::onMouseButton(MouseButton button, bool down) {
+  // Nothing joins the band while typing is private; a release always goes through, so that a click
+  // on show leaves it whatever the settings say by then.
+  if (down && (!deps_.cacheState.value().show_mouse_clicks || keyState_.typingPrivate)) return;
+  if (!window_) return;
+  onKeyEvent(KeyEvent{down ? KeyEvent::Type::down : KeyEvent::Type::up, keyOfMouseButton(button)});
 }

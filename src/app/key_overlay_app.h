@@ -22,7 +22,7 @@
 // (not awaited; a failed send is reported on the console).
 void sendHotkey(WindowMessenger& messenger, Hotkey hotkey);
 
-// Window 2's messages: the ones both overlays share, and "mouse_move".
+// Window 2's messages: the ones both overlays share, "mouse_move" and "mouse_button".
 class KeyOverlayMessages {
  public:
   struct Deps {
@@ -32,6 +32,8 @@ class KeyOverlayMessages {
     SoundHandlerInterface& soundHandler;
     // Sets the hover state from a pointer position in screen pixels.
     std::function<void(QPointF)> onMouseMove;
+    // A mouse button went down (true) or up, for the band to show.
+    std::function<void(MouseButton, bool)> onMouseButton = {};
   };
   explicit KeyOverlayMessages(Deps deps);
 
@@ -74,6 +76,8 @@ class KeyOverlayRole {
 
  private:
   void onKeyEvent(const KeyEvent& event);
+  // A click joins the band as a keycap after the held modifiers while show_mouse_clicks is on.
+  void onMouseButton(MouseButton button, bool down);
   // Typing is private while the monitor says so and the setting asks for it.
   void applyPrivacy();
   // While keys are heard, the hook wakes a resting audio output the moment a key reaches it.

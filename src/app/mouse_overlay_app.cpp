@@ -10,6 +10,7 @@
 #include "cursor_overlay/mouse_listener.h"
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
+#include "platform/pointer.h"
 #include "platform/window_manager.h"
 
 namespace {
@@ -31,11 +32,14 @@ void readyStep(CursorOverlayWindow& window) {
 MouseOverlayRole::MouseOverlayRole(Deps deps)
     : deps_(deps),
       window_(std::make_unique<CursorOverlayWindow>(deps.pointer)),
-      messages_({deps_.messenger,
-                 deps_.cacheState,
-                 [this] { return static_cast<QWidget*>(window_.get()); },
-                 [this] { window_->closeForExit(); },
-                 {}}) {}
+      messages_({deps_.messenger, deps_.cacheState, [this] { return static_cast<QWidget*>(window_.get()); },
+                 [this] { window_->closeForExit(); }, {}}) {
+  clicks_.enabled = [this] { return deps_.cacheState.value().show_mouse_clicks; };
+  clicks_.overSettingsWindow = [this] {
+    const std::optional<long> owner = deps_.pointer.processUnderPointer();
+    return owner && *owner == deps_.settingsProcessId;
+  };
+}
 
 MouseOverlayRole::~MouseOverlayRole() { deps_.messenger.setMethodHandler({}); }
 
@@ -71,7 +75,7 @@ QCoro::Task<> MouseOverlayRole::runMouseOverlayApp() {
   window.setWindowTitle(QString::fromUtf8(mouseOverlayTitle));
   if (!deps_.inputHook.initialize()) logLine("Failed to initialize listener backend");
   deps_.inputHook.addMouseListener([this](const MouseEvent& event) {
-    MouseListenerContext context{clickSignal, deps_.timers, deps_.messenger};
+    MouseListenerContext context{clickSignal, deps_.timers, deps_.messenger, &clicks_};
     mouseListener(event, context);
   });
   readyStep(window);

@@ -10,6 +10,7 @@
 #include "cache.h"
 #include "core/json.h"
 #include "core/observable.h"
+#include "cursor_overlay/mouse_listener.h"
 
 class CursorOverlayWindow;
 class InputHook;
@@ -31,6 +32,8 @@ class MouseOverlayRole {
     TimerSource& timers;
     PointerSource& pointer;
     Observable<CacheState>& cacheState;
+    // The settings window's process: clicks on its windows are not relayed to the band.
+    long settingsProcessId = 0;
   };
   explicit MouseOverlayRole(Deps deps);
   ~MouseOverlayRole();
@@ -55,6 +58,7 @@ class MouseOverlayRole {
   std::unique_ptr<CursorOverlayWindow> window_;
   MouseOverlayApp* root_ = nullptr;
   OverlayMessages messages_;
+  ClickRelay clicks_;
 };
 
 // The root of the window's UI: a transparent page holding only the cursor content. Its set-up

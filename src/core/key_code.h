@@ -181,7 +181,10 @@
   X(Control, nullptr) \
   X(Alt, nullptr) \
   X(Meta, nullptr) \
-  X(NumpadEnter, "Enter")
+  X(NumpadEnter, "Enter") \
+  X(MouseLeft, "Left click") \
+  X(MouseRight, "Right click") \
+  X(MouseMiddle, "Middle click")
 
 enum class KeyCode : std::uint16_t {
 #define TAPPORA_KEY_ENUM(name, label) name,
@@ -195,6 +198,11 @@ inline constexpr int keyCodeCount = 0
     TAPPORA_KEYS(TAPPORA_KEY_COUNT)
 #undef TAPPORA_KEY_COUNT
     ;
+
+// The mouse buttons, which the band shows as keycaps after the held modifiers when asked to.
+constexpr bool isMouseButtonKey(KeyCode key) {
+  return key == KeyCode::MouseLeft || key == KeyCode::MouseRight || key == KeyCode::MouseMiddle;
+}
 
 // The enumerator's own name ("ControlLeft"), for diagnostics and tests.
 std::string_view keyCodeName(KeyCode key);

@@ -19,4 +19,6 @@ inline constexpr char enableKeysOverlay[] = "enable_keys_overlay";
 inline constexpr char disableKeysOverlay[] = "disable_keys_overlay";
 // To window 2: the pointer moved, with its position [x, y].
 inline constexpr char mouseMove[] = "mouse_move";
+// To window 2: a mouse button went down or up, as ["left" | "right" | "middle", "down" | "up"].
+inline constexpr char mouseButton[] = "mouse_button";
 }  // namespace message

@@ -8,6 +8,7 @@
 
 #include "core/modifier_keys.h"
 #include "key_overlay/themes/key_fonts.h"
+#include "state/key_filter.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::vector<KeyMap::Entry> shownKeys(const KeyMap& keys) {
 
 QSizeF stillPanelSize(const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps) {
   qreal width = insetLeft;
-  for (const auto& k : keycaps) width += k->width() + KeyCapTheme::spacing;
+  for (const auto& k : keycaps) width += k->slotWidth() + KeyCapTheme::spacing;
   return {width, panelHeight};
 }
 
@@ -50,7 +51,7 @@ void paintStillPanel(QPainter& painter, QPointF origin, Argb window,
   qreal x = panel.left() + insetLeft;
   for (const auto& k : keycaps) {
     k->paint(painter, QPointF(x, panel.top() + insetTop));
-    x += k->width() + KeyCapTheme::spacing;
+    x += k->slotWidth() + KeyCapTheme::spacing;
   }
   painter.restore();
 }
@@ -108,7 +109,7 @@ void KeyOverlayApp::rebuild() {
     if (lockSignal_ && lockSignal_->value())
       shown = {{privacyLockKey, *lockSignal_->value()}};
     else
-      shown = shownKeys(keySignal_.value());
+      shown = shownKeys(bandKeys(keySignal_.value(), keystrokeFilterOf(settings)));
   }
   const QString name = QString::fromStdString(settings.keystroke_theme_name);
   const KeyThemeScheme& scheme = settings.keystroke_theme_scheme_name;
@@ -117,7 +118,7 @@ void KeyOverlayApp::rebuild() {
   const QRectF oldPanel = panel_;
   std::vector<std::pair<const KeyCapTheme*, QRectF>> before;
   for (std::size_t i = 0; i < keycaps_.size(); ++i)
-    before.emplace_back(keycaps_[i].get(), keycaps_[i]->paintBounds(keycapRect(i).topLeft()));
+    before.emplace_back(keycaps_[i].get(), keycaps_[i]->slotBounds(keycapRect(i).topLeft()));
 
   const bool lookChanged = name != templateName_ || scheme.window != windowColour_ ||
                            hovered_ != hoverSignal_.value() ||
@@ -135,6 +136,7 @@ void KeyOverlayApp::rebuild() {
       next.push_back(std::move(*it));
     } else {
       next.push_back(getThemeWidget(name, key, scheme, identity));
+      next.back()->setRepeatCount(keySignal_.value().pressOf(key).repeat);
       next.back()->animation().start(timers_.now());
       started = true;
     }
@@ -152,7 +154,7 @@ void KeyOverlayApp::rebuild() {
   } else {
     // Same panel: repaint the slots whose keycap is new or moved, and those of keycaps that left.
     for (std::size_t i = 0; i < keycaps_.size(); ++i) {
-      const QRectF now = keycaps_[i]->paintBounds(keycapRect(i).topLeft());
+      const QRectF now = keycaps_[i]->slotBounds(keycapRect(i).topLeft());
       auto was =
           std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == keycaps_[i].get(); });
       if (was == before.end() || was->second != now) dirty += now.toAlignedRect();
@@ -177,7 +179,7 @@ void KeyOverlayApp::layoutPanel() {
   qreal x = insetLeft;
   for (const auto& k : keycaps_) {
     keycapX_.push_back(x);
-    x += k->width() + KeyCapTheme::spacing;
+    x += k->slotWidth() + KeyCapTheme::spacing;
   }
   const CacheState& settings = cacheState_.value();
   const qreal w = std::min<qreal>(x, width());
@@ -238,7 +240,7 @@ void KeyOverlayApp::paintPanel(QPainter& painter, const QRegion& clip) const {
     for (std::size_t i = 0; i < keycaps_.size(); ++i) {
       const QRectF r = keycapRect(i);
       if (r.left() >= panel_.right()) break;
-      if (!clip.intersects(keycaps_[i]->paintBounds(r.topLeft()).toAlignedRect())) continue;
+      if (!clip.intersects(keycaps_[i]->slotBounds(r.topLeft()).toAlignedRect())) continue;
       keycaps_[i]->paint(p, r.topLeft(), drawnScale(*keycaps_[i], now));
     }
   };

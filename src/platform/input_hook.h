@@ -11,6 +11,9 @@ struct KeyEvent {
   enum class Type { down, up };
   Type type;
   Key key;
+  // The key is the layout's AltGr, which chooses characters (@ on Q in German) and is reported as
+  // Right Alt.
+  bool altGraph = false;
 };
 
 enum class MouseButton { left, right, middle };

@@ -31,6 +31,9 @@ class PointerSource {
     (void)changed;
     return false;
   }
+  // The process that owns the top-level window under the pointer (the one a click there reaches),
+  // as the window says itself; nothing where it cannot be told.
+  virtual std::optional<long> processUnderPointer() { return std::nullopt; }
   // Puts a top-level window above all others at once; false where this cannot be done here.
   virtual bool raiseWindow(unsigned long window) {
     (void)window;

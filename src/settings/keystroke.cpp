@@ -2,12 +2,14 @@
 
 #include "core/async.h"
 #include "model/keystroke_theme.h"
+#include "state/key_filter.h"
 #include "settings/widgets/compact_slider.h"
 #include "settings/widgets/decoration_tile.h"
 #include "settings/widgets/divider.h"
 #include "settings/widgets/drop_down.h"
 #include "settings/widgets/horizontal_list.h"
 #include "settings/widgets/keycap_preview.h"
+#include "settings/widgets/segmented_choice.h"
 #include "settings/widgets/setting_tile.h"
 #include "settings/widgets/theme_tiles.h"
 #include "settings/widgets/toggle_switch.h"
@@ -396,6 +398,26 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   enable->setTrailing(shown_);
   connect(shown_, &ToggleSwitch::toggled, this,
           [this](bool on) { fireAndForget(writeShown(on), "Writing show_keystrokes failed"); });
+  // What the band shows: every key, or the shortcuts only; and whether clicks join it.
+  auto* filterRow = new TileRow(QStringLiteral("Show"));
+  filter_ = new SegmentedChoice({QStringLiteral("All keys"), QStringLiteral("Shortcuts only")});
+  filter_->setObjectName(QStringLiteral("keystroke_filter"));
+  filter_->setAccessibleName(QStringLiteral("Show"));
+  filterRow->addTrailing(filter_);
+  enable->addRow(filterRow);
+  connect(filter_, &SegmentedChoice::chosen, this, [this](int index) {
+    fireAndForget(deps_.store.put("keystroke_filter", index == 1 ? keystrokeFilterShortcuts : keystrokeFilterAll),
+                  "Writing keystroke_filter failed");
+  });
+  auto* clicksRow = new TileRow(QStringLiteral("Show mouse clicks"));
+  clicks_ = new ToggleSwitch;
+  clicks_->setObjectName(QStringLiteral("show_mouse_clicks"));
+  clicks_->setAccessibleName(QStringLiteral("Show mouse clicks"));
+  clicksRow->addTrailing(clicks_);
+  enable->addRow(clicksRow);
+  connect(clicks_, &ToggleSwitch::toggled, this, [this](bool on) {
+    fireAndForget(deps_.store.put("show_mouse_clicks", on), "Writing show_mouse_clicks failed");
+  });
   layout->addWidget(enable);
 
   // Monitor Placement: the preview and the display choice.
@@ -524,6 +546,8 @@ void KeystrokePage::enumerateDisplays() {
 void KeystrokePage::refresh() {
   const CacheState& s = deps_.cacheState.value();
   shown_->setChecked(s.show_keystrokes);
+  filter_->setCurrentIndex(keystrokeFilterOf(s) == KeystrokeFilter::shortcuts ? 1 : 0);
+  clicks_->setChecked(s.show_mouse_clicks);
 
   // The drop-down: absent with a single display; no selection for a number that names none.
   displayChoice_->setVisible(displayChoice_->count() > 1);

@@ -29,6 +29,7 @@ class ListArrow;
 class QComboBox;
 class QLabel;
 class SchemeSwatch;
+class SegmentedChoice;
 class TemplateTile;
 class ToggleSwitch;
 class WrapRow;
@@ -157,6 +158,8 @@ class KeystrokePage : public QWidget {
 
   KeystrokeDeps deps_;
   ToggleSwitch* shown_;
+  SegmentedChoice* filter_;
+  ToggleSwitch* clicks_;
   DisplayPreview* preview_;
   QComboBox* displayChoice_;
   CompactSlider* horizontal_;

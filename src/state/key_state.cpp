@@ -2,6 +2,7 @@
 
 #include "core/modifier_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -57,6 +58,27 @@ void privateKeyEvent(KeyState& state, const KeyListenerContext& context, const K
   if (!state.lockSignal.value()) state.lockSignal.set(formatPressTime(context.timers.now()));
 }
 
+// The press of `event`'s key as the band sees it, from the keys held down before it: whether a
+// shortcut modifier is held, and the count of the latest key pressed again with the same modifiers
+// while it is still on show.
+KeyPress pressOf(const KeyMap& map, const KeyState& state, const KeyEvent& event) {
+  KeyPress press;
+  press.altGraph = event.altGraph;
+  for (const auto& [k, time] : map.entries()) {
+    if (state.keyTimers.contains(k)) continue;  // released: no longer held
+    const auto at = std::ranges::find(modifierKeys, k);
+    if (at == modifierKeys.end()) continue;
+    press.modifiers |= static_cast<std::uint16_t>(1u << (at - modifierKeys.begin()));
+    if (std::ranges::find(shiftKeys, k.code) == shiftKeys.end() && !map.pressOf(k).altGraph)
+      press.withShortcutModifier = true;
+  }
+  if (isModifierKey(event.key)) return press;
+  const KeyPress before = map.pressOf(event.key);
+  if (state.latestKey == event.key && map.contains(event.key) && before.modifiers == press.modifiers)
+    press.repeat = before.repeat + 1;
+  return press;
+}
+
 }  // namespace
 
 void setTypingPrivate(KeyState& state, bool typingPrivate) {
@@ -95,11 +117,14 @@ void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEv
     return;
   }
 
-  // The shortcut check sees the state as it was before this press.
-  if (const auto hotkey = handleHotkey(key, state, context.cacheState.value()); hotkey && context.onHotkey)
+  // The shortcut check sees the state as it was before this press. A mouse button sounds like no key
+  // and completes no shortcut.
+  const bool click = isMouseButtonKey(key.code);
+  if (const auto hotkey = click ? std::nullopt : handleHotkey(key, state, context.cacheState.value());
+      hotkey && context.onHotkey)
     context.onHotkey(*hotkey);
 
-  if (context.cacheState.value().enable_sounds && context.playSound) context.playSound(key);
+  if (!click && context.cacheState.value().enable_sounds && context.playSound) context.playSound(key);
 
   if (auto it = state.keyTimers.find(key); it != state.keyTimers.end()) {
     if (it->second) it->second->cancel();
@@ -107,11 +132,13 @@ void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEv
   }
 
   KeyMap& map = state.keySignal.mutableValue();
+  const KeyPress press = pressOf(map, state, event);
   if (isModifierKey(key)) {
     // Modifiers still fading out would read as part of the new combination: drop them now.
     // Their timers stay pending and find nothing left to remove.
     map.removeIf([&state](Key k) { return isFadingModifierKey(k) && state.keyTimers.contains(k); });
   }
-  map.put(key, formatPressTime(context.timers.now()));
+  map.put(key, formatPressTime(context.timers.now()), press);
+  if (!isModifierKey(key)) state.latestKey = key;
   state.keySignal.setForce();
 }

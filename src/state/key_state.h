@@ -26,6 +26,8 @@ struct KeyState {
   Observable<KeyMap> keySignal;
   // The pending release timer of each released key; a key in keySignal without one is held.
   std::unordered_map<Key, TimerHandlePtr> keyTimers;
+  // The non-modifier key pressed last, whose presses in a row the band counts.
+  std::optional<Key> latestKey;
   // True while the pointer is over the overlay band.
   Observable<bool> hoverSignal{false};
 

@@ -27,6 +27,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,7 +76,7 @@ class TestKeystrokeLive : public QObject {
   Display* x_ = nullptr;
   QRect window_;
   // Where the controls are, in window coordinates.
-  QPoint keystrokeEntry_, displayChoice_;
+  QPoint keystrokeEntry_, displayChoice_, wheelOver_;
   QRect horizontalSlider_, preview_;
 
   QString run(const QString& program, const QStringList& args) {
@@ -161,6 +164,16 @@ class TestKeystrokeLive : public QObject {
     QTest::qWait(100);
     auto* page = window.findChild<KeystrokePage*>();
     QVERIFY(page);
+    // The page is scrolled down by one notch of the wheel, here as in the application, so that the
+    // sliders below the enable card's rows are on screen.
+    auto* scroll = window.findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    const QPoint over = scroll->viewport()->rect().center();
+    QWheelEvent wheel(over, scroll->viewport()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &wheel);
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    wheelOver_ = scroll->viewport()->mapTo(&window, over);
     QComboBox* choice = page->displayChoice();
     QVERIFY(choice->isVisible());
     displayChoice_ = choice->mapTo(&window, choice->rect().center());
@@ -191,6 +204,12 @@ class TestKeystrokeLive : public QObject {
     window_ = geometryOf("^Tappora$");
     QCOMPARE(window_.size(), QSize(700, 670));
     clickAt(window_.topLeft() + keystrokeEntry_);
+    pointer(window_.topLeft() + wheelOver_);
+    QTest::qWait(100);
+    XTestFakeButtonEvent(x_, 5, True, CurrentTime);
+    XTestFakeButtonEvent(x_, 5, False, CurrentTime);
+    XFlush(x_);
+    QTest::qWait(300);
     pointer(QPoint(1000, 1000));
     QTest::qWait(800);
     saveArtefact(screenshot(display_).copy(window_), "keystroke-live.png");

@@ -38,7 +38,8 @@ class TestCore : public QObject {
         R"({"id":"first","textColor":4294967295,"modifierKeyTextColor":null,"key":4282795590,"modifierKey":null,)"
         R"("modifierShadow":null,"shadow":4279966234,"window":4294967295},"cursor_theme":"Default",)"
         R"("cursor_size":1.0,"cursor_opacity":1.0,"cursor_color":"1EFF74","show_cursor_shortcut":true,)"
-        R"("show_keystrokes_shortcut":true,"launch_at_startup":false,"hide_in_password_fields":true})";
+        R"("show_keystrokes_shortcut":true,"launch_at_startup":false,"hide_in_password_fields":true,)"
+        R"("keystroke_filter":"all","show_mouse_clicks":false})";
     QCOMPARE(CacheState().toJson(), expected);
   }
 
@@ -63,6 +64,8 @@ class TestCore : public QObject {
     s.show_keystrokes_shortcut = false;
     s.launch_at_startup = true;
     s.hide_in_password_fields = false;
+    s.keystroke_filter = "shortcuts";
+    s.show_mouse_clicks = true;
     const CacheState back = CacheState::fromJson(s.toJson());
     QVERIFY(back == s);
     QCOMPARE(back.toJson(), s.toJson());
@@ -83,6 +86,18 @@ class TestCore : public QObject {
     QVERIFY(!read.show_cursor);
   }
 
+  // A document from before the keystroke filter and the clicks switch shows every key and no clicks.
+  void documentWithoutFilterAndClicksReadsDefaults() {
+    Json doc = Json::parse(CacheState().toJson());
+    doc.erase("keystroke_filter");
+    doc.erase("show_mouse_clicks");
+    doc["show_keystrokes"] = false;
+    const CacheState read = CacheState::fromJson(doc.dump());
+    QCOMPARE(read.keystroke_filter, std::string("all"));
+    QVERIFY(!read.show_mouse_clicks);
+    QVERIFY(!read.show_keystrokes);
+  }
+
   void rejectedDocuments_data() {
     QTest::addColumn<QString>("doc");
     const QString scheme = QString::fromStdString(CacheState::defaultKeystrokeScheme().toJson().dump());
@@ -94,6 +109,10 @@ class TestCore : public QObject {
     QTest::newRow("text for a boolean") << R"({"show_cursor":"true","keystroke_theme_scheme_name":)" + scheme + "}";
     QTest::newRow("number for the privacy switch")
         << R"({"hide_in_password_fields":0,"keystroke_theme_scheme_name":)" + scheme + "}";
+    QTest::newRow("boolean for the keystroke filter")
+        << R"({"keystroke_filter":true,"keystroke_theme_scheme_name":)" + scheme + "}";
+    QTest::newRow("text for the clicks switch")
+        << R"({"show_mouse_clicks":"false","keystroke_theme_scheme_name":)" + scheme + "}";
     QTest::newRow("number for a text") << R"({"cursor_color":1,"keystroke_theme_scheme_name":)" + scheme + "}";
     QTest::newRow("scheme is text") << R"({"keystroke_theme_scheme_name":"first"})";
     QTest::newRow("scheme without window") << R"({"keystroke_theme_scheme_name":{"id":"x","textColor":1}})";

@@ -58,10 +58,12 @@ struct OverlayFixture {
   FakeTimerSource timers;
   FakePointer pointer;
   Observable<CacheState> cacheState;
+  long settingsProcess = 0;
   std::unique_ptr<MouseOverlayRole> role;
 
   void start() {
-    role = std::make_unique<MouseOverlayRole>(MouseOverlayRole::Deps{messenger, hook, timers, pointer, cacheState});
+    role = std::make_unique<MouseOverlayRole>(
+        MouseOverlayRole::Deps{messenger, hook, timers, pointer, cacheState, settingsProcess});
     QCoro::waitFor(role->runMouseOverlayApp());
   }
   CursorOverlayWindow& window() { return role->window(); }
@@ -145,6 +147,77 @@ class TestCursorOverlay : public QObject {
     QCOMPARE(messenger.invocations.size(), std::size_t(3));
     QCOMPARE(messenger.invocations[2].arguments.dump(), std::string("[3.0,4.0]"));
     QCOMPARE(clickSignal.value(), false);
+  }
+
+  // Presses go to window 2 while show_mouse_clicks is on, except on the settings window's own windows;
+  // the release of every press relayed follows, also after the setting was switched off. The click
+  // effect of this window is not affected.
+  void clickRelay() {
+    OverlayFixture f;
+    f.settingsProcess = 4242;
+    f.start();
+    auto clicks = [&] {
+      QStringList out;
+      for (const auto& i : f.messenger.invocations)
+        if (i.method == "mouse_button") out << QString::number(i.target) + QString::fromStdString(i.arguments.dump());
+      return out;
+    };
+    auto button = [&](MouseEvent::Kind kind, MouseButton b) { f.hook.push({kind, 5, 5, b}); };
+    auto showClicks = [&](bool on) {
+      CacheState s = f.cacheState.value();
+      s.show_mouse_clicks = on;
+      f.cacheState.set(s, true);
+    };
+
+    button(MouseEvent::Kind::buttonDown, MouseButton::left);
+    button(MouseEvent::Kind::buttonUp, MouseButton::left);
+    QCOMPARE(clicks(), QStringList());
+    QCOMPARE(f.pointer.ownerQueries, 0);  // clicks off: the pointer's window is not even asked
+    QCOMPARE(f.role->clickSignal.value(), true);
+
+    showClicks(true);
+    f.pointer.owner = 77;
+    button(MouseEvent::Kind::buttonDown, MouseButton::right);
+    button(MouseEvent::Kind::buttonUp, MouseButton::right);
+    f.hook.push({MouseEvent::Kind::wheel, 5, 5});
+    button(MouseEvent::Kind::buttonDown, MouseButton::middle);
+    QCOMPARE(clicks(), QStringList({R"(2["right","down"])", R"(2["right","up"])", R"(2["middle","down"])"}));
+
+    // Over the settings window: neither the press nor its release.
+    f.pointer.owner = 4242;
+    button(MouseEvent::Kind::buttonDown, MouseButton::left);
+    f.pointer.owner = 77;
+    button(MouseEvent::Kind::buttonUp, MouseButton::left);
+    QCOMPARE(clicks().size(), 3);
+
+    // A press on show is let go, whatever the setting says by then.
+    showClicks(false);
+    button(MouseEvent::Kind::buttonUp, MouseButton::middle);
+    QCOMPARE(clicks().last(), QString(R"(2["middle","up"])"));
+    button(MouseEvent::Kind::buttonDown, MouseButton::middle);
+    button(MouseEvent::Kind::buttonUp, MouseButton::middle);
+    QCOMPARE(clicks().size(), 4);
+  }
+
+  void clickArguments_data() {
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("button");  // -1: rejected
+    QTest::newRow("left down") << R"(["left","down"])" << int(MouseButton::left);
+    QTest::newRow("middle up") << R"(["middle","up"])" << int(MouseButton::middle);
+    QTest::newRow("right") << R"(["right","down"])" << int(MouseButton::right);
+    QTest::newRow("unknown button") << R"(["side","down"])" << -1;
+    QTest::newRow("no state") << R"(["left"])" << -1;
+    QTest::newRow("unknown state") << R"(["left","held"])" << -1;
+    QTest::newRow("state as boolean") << R"(["left",true])" << -1;
+    QTest::newRow("button as number") << R"([1,"down"])" << -1;
+    QTest::newRow("not a list") << R"({"left":"down"})" << -1;
+  }
+  void clickArguments() {
+    QFETCH(QString, arguments);
+    QFETCH(int, button);
+    const auto read = mouseButtonFromArguments(Json::parse(arguments.toStdString()));
+    QCOMPARE(read ? int(*read) : -1, button);
+    if (read) QCOMPARE(QString::fromStdString(mouseButtonArguments(*read, arguments.contains("down")).dump()), arguments);
   }
 
   void bounceInEasing() {

@@ -225,6 +225,67 @@ class TestCursorOverlayX11 : public QObject {
     QVERIFY(messenger.deliver("receive_sync_settings", Json::array({CacheState().toJson()})));
     QTRY_VERIFY_WITH_TIMEOUT(screenshot().pixel(482, 420) == ringColour, 5000);
   }
+
+  // With the real hook and pointer: a click on a window of the settings window's process (this test's
+  // own, here) is not relayed to the band, one on the bare desktop is. The ring's own window under the
+  // pointer belongs to this process too: being click-through, it does not count.
+  void clicksOnTheSettingsWindowAreNotRelayed() {
+    ClickTarget settingsWindow;
+    settingsWindow.setGeometry(200, 200, 300, 300);
+    settingsWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settingsWindow));
+    FakeMessenger messenger{mouseOverlayWindowId};
+    auto hook = createInputHook();
+    FakeTimerSource timers;
+    X11PointerSource pointer;
+    Observable<CacheState> cacheState;
+    CacheState s;
+    s.show_mouse_clicks = true;
+    cacheState.set(s, true);
+    MouseOverlayRole role({messenger, *hook, timers, pointer, cacheState, QCoreApplication::applicationPid()});
+    QCoro::waitFor(role.runMouseOverlayApp());
+    auto relayed = [&] { return messenger.count("mouse_button"); };
+
+    movePointer(350, 350);
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(role.window()), QPoint(286, 286), 3000);
+    QCOMPARE(pointer.processUnderPointer(), std::optional<long>(QCoreApplication::applicationPid()));
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(settingsWindow.presses.size(), qsizetype(1), 3000);
+    QTest::qWait(200);
+    QCOMPARE(relayed(), 0);
+
+    movePointer(1200, 800);
+    QTRY_COMPARE_WITH_TIMEOUT(serverPosition(role.window()), QPoint(1136, 736), 3000);
+    QCOMPARE(pointer.processUnderPointer(), std::nullopt);
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(relayed(), 2, 3000);
+    QCOMPARE(messenger.invocations.back().arguments, Json::array({"left", "up"}));
+  }
+
+  // Under a window manager the window under the pointer is its frame; the process is the client's
+  // inside it.
+  void processUnderAFramedWindow() {
+    QProcess openbox;
+    openbox.start("openbox", {"--sm-disable"});
+    QVERIFY(openbox.waitForStarted());
+    ClickTarget framed;
+    framed.setGeometry(600, 300, 300, 200);
+    framed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&framed));
+    QTest::qWait(500);  // the manager frames it
+    X11PointerSource pointer;
+    const QPoint inside = framed.mapToGlobal(framed.rect().center());
+    movePointer(inside.x(), inside.y());
+    QTRY_COMPARE_WITH_TIMEOUT(pointer.processUnderPointer(), std::optional<long>(QCoreApplication::applicationPid()),
+                              3000);
+    // The frame's title bar belongs to the window too.
+    const QPoint title = framed.mapToGlobal(QPoint(framed.width() / 2, -8));
+    movePointer(title.x(), title.y());
+    QTRY_COMPARE_WITH_TIMEOUT(pointer.processUnderPointer(), std::optional<long>(QCoreApplication::applicationPid()),
+                              3000);
+    openbox.terminate();
+    QVERIFY(openbox.waitForFinished(5000));
+  }
 };
 
 QTEST_MAIN(TestCursorOverlayX11)

@@ -77,6 +77,8 @@ class TestKeyLabels : public QObject {
     QTest::newRow("Numpad 5: other") << Key(K::Numpad5) << F::other << "Numpad 5" << 120.0;
     QTest::newRow("Numpad Add") << Key(K::NumpadAdd) << F::other << "Add" << 120.0;
     QTest::newRow("Numpad Enter: Enter") << Key(K::NumpadEnter) << F::other << "Enter" << 120.0;
+    QTest::newRow("left button") << Key(K::MouseLeft) << F::other << "Left click" << 120.0;
+    QTest::newRow("middle button") << Key(K::MouseMiddle) << F::other << "Middle click" << 120.0;
     // Characters that the table lacks are character keys showing what the keyboard prints,
     // letters in capitals (one character stays one: ß has no capital on a keyboard).
     QTest::newRow("Cyrillic zhe") << Key::typed(U'ж', K::Semicolon) << F::character << "Ж" << 64.0;
@@ -102,7 +104,8 @@ class TestKeyLabels : public QObject {
   void classSizes() {
     int labelled = 0;
     for (int i = 0; i < keyCodeCount; ++i) labelled += keyLabel(static_cast<KeyCode>(i)) ? 1 : 0;
-    QCOMPARE(labelled, 169);  // the 168 of the label table, and Numpad Enter
+    // The 168 of the label table, Numpad Enter, and the three mouse buttons that the band can show.
+    QCOMPARE(labelled, 172);
     QCOMPARE(characterKeys().size(), std::size_t(59));
     QCOMPARE(modifierFaceKeys().size(), std::size_t(11));
     QCOMPARE(arrowKeys().size(), std::size_t(4));

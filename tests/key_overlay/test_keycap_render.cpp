@@ -1,6 +1,7 @@
 // The keycap panel rendered offscreen: which keys it shows and where, each template's frame and
 // colours, hover opacity, keycap identity and the press animation.
 
+#include <QDir>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -60,9 +61,9 @@ struct Panel {
     cacheState.set(s, true);
   }
   // A key press: a later time text than every earlier one, then the forced notification.
-  void press(Key key) {
+  void press(Key key, KeyPress how = {}) {
     KeyMap& map = keySignal.mutableValue();
-    map.put(key, QStringLiteral("2024-05-01T09:30:%1.000").arg(10 + clock++, 2, 10, QChar('0')).toStdString());
+    map.put(key, QStringLiteral("2024-05-01T09:30:%1.000").arg(10 + clock++, 2, 10, QChar('0')).toStdString(), how);
     keySignal.setForce();
   }
   void release(Key key) {
@@ -100,6 +101,93 @@ class TestKeycapRender : public QObject {
   void initTestCase() {
     key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
     key_fonts::ensureLoaded();
+  }
+
+  // The count badge follows the keycap in every template, in the keycap's own colours: a rim of the
+  // shadow colour (the text colour without one), the key colour inside, the count in the text colour.
+  // The keycap itself stays where it was and as wide.
+  void repeatBadge_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<KeyThemeScheme>("scheme");
+    QTest::addColumn<QColor>("rim");
+    for (const QString& n : templateNames) {
+      QTest::addRow("%s", qPrintable(n)) << n << fullScheme() << QColor::fromRgba(red);
+      QTest::addRow("%s, no shadow", qPrintable(n)) << n << noShadowScheme() << QColor::fromRgba(white);
+    }
+  }
+  void repeatBadge() {
+    QFETCH(QString, name);
+    QFETCH(KeyThemeScheme, scheme);
+    QFETCH(QColor, rim);
+    Panel once(name, scheme);
+    once.press(KeyCode::KeyA);
+    once.settle();
+    Panel thrice(name, scheme);
+    thrice.press(KeyCode::KeyA, KeyPress{.repeat = 3});
+    thrice.settle();
+    const KeyCapTheme& keycap = *thrice.app.keycaps().front();
+    QCOMPARE(keycap.repeatCount(), 3);
+    QCOMPARE(thrice.app.keycapRect(0), once.app.keycapRect(0));
+    const QRectF badge = keycap.badgeRect(thrice.app.keycapRect(0).topLeft());
+    QVERIFY(badge.left() >= thrice.app.keycapRect(0).right());
+    // The panel grows by the badge, and holds it.
+    QCOMPARE(thrice.app.panelRect().width(), once.app.panelRect().width() + badge.right() - thrice.app.keycapRect(0).right());
+    QVERIFY(thrice.app.panelRect().contains(badge));
+
+    const QImage img = thrice.image();
+    const QColor key = QColor::fromRgba(*scheme.key);
+    const QColor text = QColor::fromRgba(scheme.textColor);
+    const QPoint onRim(qFloor(badge.left()), qFloor(badge.center().y()));
+    QVERIFY2(near(img.pixelColor(onRim), rim, 40), qPrintable(describe(img.pixelColor(onRim))));
+    QVERIFY2(near(thrice.at(img, QPointF(badge.left() + 5, badge.center().y())), key),
+             qPrintable(describe(thrice.at(img, QPointF(badge.left() + 5, badge.center().y())))));
+    QVERIFY(anyPixelNear(img, badge.adjusted(6, 4, -6, -4).toRect(), text));
+    // Left of the badge the panel is as it was without it.
+    const QImage plain = once.image();
+    const QRect keycapArea = thrice.app.keycapRect(0).toRect().adjusted(0, 0, -1, -1);
+    QCOMPARE(img.copy(keycapArea), plain.copy(keycapArea));
+    if (!qEnvironmentVariableIsEmpty("TAPPORA_RENDER_DIR") && scheme.id == "test") {
+      Panel real(name, findKeystrokeTemplate(name.toStdString())->defaultScheme());
+      real.configure([](CacheState& s) { s.show_mouse_clicks = true; });
+      real.press(KeyCode::ControlLeft);
+      real.press(KeyCode::KeyZ, KeyPress{.withShortcutModifier = true, .modifiers = 1u << 7, .repeat = 4});
+      real.settle();
+      const QImage shot = real.image().copy(real.app.panelRect().toAlignedRect());
+      QVERIFY(shot.save(QDir(qEnvironmentVariable("TAPPORA_RENDER_DIR")).filePath("badge-" + name + ".png")));
+    }
+  }
+
+  // A count of one draws no badge; nor does a modifier pressed again.
+  void noBadgeForSinglePresses() {
+    Panel p;
+    p.press(KeyCode::ControlLeft);
+    p.press(KeyCode::KeyC);
+    p.settle();
+    QCOMPARE(p.app.keycaps().size(), std::size_t{2});
+    for (const auto& k : p.app.keycaps()) {
+      QCOMPARE(k->slotWidth(), k->width());
+      QVERIFY(k->badgeRect(QPointF()).isEmpty());
+    }
+    QCOMPARE(p.app.panelRect().width(), 8 + 70 + 8 + 64 + 8.0);
+  }
+
+  // With "shortcuts" the panel draws what the key state lets through: typing alone leaves no panel,
+  // a shortcut shows whole.
+  void shortcutsOnlyPanel() {
+    Panel p;
+    p.configure([](CacheState& s) { s.keystroke_filter = keystrokeFilterShortcuts; });
+    p.press(KeyCode::ShiftLeft);
+    p.press(KeyCode::KeyA);
+    p.settle();
+    QVERIFY(p.app.keycaps().empty());
+    QVERIFY(p.app.panelRect().isEmpty());
+    p.release(KeyCode::KeyA);
+    p.press(KeyCode::ControlLeft);
+    p.press(KeyCode::KeyS, KeyPress{.withShortcutModifier = true});
+    p.settle();
+    QCOMPARE(p.shown(), (std::vector<Key>{KeyCode::ShiftLeft, KeyCode::ControlLeft, KeyCode::KeyS}));
+    p.configure([](CacheState& s) { s.keystroke_filter = keystrokeFilterAll; });
+    QCOMPARE(p.shown(), (std::vector<Key>{KeyCode::ShiftLeft, KeyCode::ControlLeft, KeyCode::KeyS}));
   }
 
   void templateByName_data() {

@@ -226,17 +226,26 @@ class TestGeneral : public QObject {
 
   void restoreDefaultsRemovesEveryKeyThenEnds() {
     GeneralFixture f;
-    f.store.values = {{"show_cursor", false}, {"sound_volume", 3.5}, {"setting_ui_theme", true}};
+    f.store.values = {{"show_cursor", false},
+                      {"sound_volume", 3.5},
+                      {"setting_ui_theme", true},
+                      {"keystroke_filter", "shortcuts"},
+                      {"show_mouse_clicks", true}};
     f.store.update();
+    QVERIFY(f.cacheState.value().show_mouse_clicks);
     f.store.log.clear();
     click(f.page->findChild<SettingTile*>("restore_defaults"));
     ModalDialog* dialog = f.dialog("restoreDefaultsDialog");
     QVERIFY(dialog);
     click(dialog->buttons()[1]);
     QTRY_VERIFY(!f.store.log.empty() && f.store.log.back() == "exit_app");
-    // The nineteen removals one after the other in field order, one re-read, then the end.
+    // The twenty-two removals (the nineteen first settings, the privacy switch, the keystroke filter
+    // and the clicks switch) one after the other in field order, one re-read, then the end.
+    QCOMPARE(std::size(cacheStateKeys), std::size_t{22});
     std::vector<std::string> expected;
     for (const char* key : cacheStateKeys) expected.push_back(std::string("remove ") + key);
+    QCOMPARE(expected[20], std::string("remove keystroke_filter"));
+    QCOMPARE(expected[21], std::string("remove show_mouse_clicks"));
     expected.push_back("update");
     expected.push_back("exit_app");
     QCOMPARE(f.store.log, expected);

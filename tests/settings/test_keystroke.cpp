@@ -12,6 +12,7 @@
 #include "settings/widgets/decoration_tile.h"
 #include "settings/widgets/horizontal_list.h"
 #include "settings/widgets/keycap_preview.h"
+#include "settings/widgets/segmented_choice.h"
 #include "settings/widgets/theme_tiles.h"
 #include "settings/widgets/toggle_switch.h"
 
@@ -319,6 +320,64 @@ class TestKeystroke : public QObject {
     f.store.values["show_keystrokes"] = true;  // a hot key elsewhere
     f.store.update();
     QVERIFY(toggle->isChecked());
+  }
+
+  // Under the enable row: what the band shows (two options, found by their accessible names) and
+  // whether clicks join it. Each writes its key at once and shows what the store holds.
+  void filterChoiceAndClicksSwitchWrite() {
+    PageFixture f;
+    f.open();
+    auto* choice = f.control<SegmentedChoice>("keystroke_filter");
+    QVERIFY(choice);
+    QCOMPARE(choice->accessibleName(), QStringLiteral("Show"));
+    auto option = [&](const char* name) {
+      for (QAbstractButton* b : choice->options())
+        if (b->accessibleName() == QLatin1String(name)) return b;
+      return static_cast<QAbstractButton*>(nullptr);
+    };
+    QVERIFY(option("All keys") && option("Shortcuts only"));
+    QVERIFY(option("All keys")->isChecked());
+    click(option("Shortcuts only"));
+    QVERIFY(f.store.writesOf("keystroke_filter") == std::vector<Json>{Json("shortcuts")});
+    QVERIFY(option("Shortcuts only")->isChecked());
+    // Choosing the option already chosen writes it again and keeps it chosen.
+    click(option("Shortcuts only"));
+    QVERIFY(option("Shortcuts only")->isChecked());
+    click(option("All keys"));
+    QVERIFY(f.store.writesOf("keystroke_filter") ==
+            (std::vector<Json>{Json("shortcuts"), Json("shortcuts"), Json("all")}));
+    f.store.values["keystroke_filter"] = "shortcuts";  // restored elsewhere
+    f.store.update();
+    QVERIFY(option("Shortcuts only")->isChecked() && !option("All keys")->isChecked());
+
+    auto* clicks = f.control<ToggleSwitch>("show_mouse_clicks");
+    QVERIFY(clicks);
+    QCOMPARE(clicks->accessibleName(), QStringLiteral("Show mouse clicks"));
+    QVERIFY(!clicks->isChecked());
+    click(clicks);
+    QVERIFY(f.store.writesOf("show_mouse_clicks") == std::vector<Json>{Json(true)});
+    QVERIFY(clicks->isChecked());
+    f.store.values.erase("show_mouse_clicks");
+    f.store.update();
+    QVERIFY(!clicks->isChecked());
+    // Both sit in the enable row's card, below its switch.
+    const QWidget* enableSwitch = f.control<ToggleSwitch>("show_keystrokes");
+    QVERIFY(choice->mapTo(f.page, QPoint()).y() > enableSwitch->mapTo(f.page, QPoint()).y());
+    QVERIFY(clicks->mapTo(f.page, QPoint()).y() > choice->mapTo(f.page, QPoint()).y());
+    QVERIFY(clicks->mapTo(f.page, QPoint()).y() < f.page->preview()->mapTo(f.page, QPoint()).y());
+  }
+
+  // The options answer the keyboard as Qt's own buttons do.
+  void filterChoiceByKeyboard() {
+    PageFixture f;
+    f.open();
+    auto* choice = f.control<SegmentedChoice>("keystroke_filter");
+    QAbstractButton* all = choice->options()[0];
+    all->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(all, Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(f.store.writesOf("keystroke_filter").size() >= 1);
+    QVERIFY(f.store.writesOf("keystroke_filter").back() == Json("shortcuts"));
   }
 
   void slidersWriteEveryStepOfADrag_data() {

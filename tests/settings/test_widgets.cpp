@@ -6,6 +6,7 @@
 #include "settings/widgets/drop_down.h"
 #include "settings/widgets/key_chips.h"
 #include "settings/widgets/modal_dialog.h"
+#include "settings/widgets/segmented_choice.h"
 #include "settings/widgets/setting_tile.h"
 #include "settings/widgets/sidebar_item.h"
 #include "settings/widgets/toggle_switch.h"
@@ -266,6 +267,37 @@ class TestWidgets : public QObject {
     QTest::keyClick(box, Qt::Key_Space);
     QCOMPARE(box->isChecked(), true);
     QCOMPARE(toggled.count(), 2);
+  }
+
+  // --- segmented choice -------------------------------------------------------------------------
+
+  // Showing a stored value is silent; the user's choices, by mouse or keyboard, are reported; the
+  // chosen option is the accent pill with white text, the other lies on the track.
+  void segmentedChoiceReportsTheUsersChoices() {
+    ThemedHost host(ATheme::dark());
+    auto* choice = host.place(new SegmentedChoice({"One", "Two"}));
+    QSignalSpy chosen(choice, &SegmentedChoice::chosen);
+    choice->setCurrentIndex(1);
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(choice->currentIndex(), 1);
+    QCOMPARE(choice->options()[0]->accessibleName(), QString("One"));
+    QImage image = host.render(choice);
+    const QAbstractButton* two = choice->options()[1];
+    const QPoint inTwo = two->geometry().topLeft() + QPoint(6, two->height() / 2);
+    QVERIFY2(near(at(image, inTwo.x(), inTwo.y()), accentColor), qPrintable(at(image, inTwo.x(), inTwo.y()).name()));
+    const QAbstractButton* one = choice->options()[0];
+    const QPoint inOne = one->geometry().topLeft() + QPoint(6, one->height() / 2);
+    QVERIFY(near(at(image, inOne.x(), inOne.y()), ATheme::dark().surfaceColor));
+
+    QTest::mouseClick(choice->options()[0], Qt::LeftButton);
+    QCOMPARE(choice->currentIndex(), 0);
+    QTest::mouseClick(choice->options()[0], Qt::LeftButton);  // chosen again: still chosen
+    QCOMPARE(choice->currentIndex(), 0);
+    choice->options()[1]->setFocus();
+    QTest::keyClick(choice->options()[1], Qt::Key_Space);
+    QCOMPARE(choice->currentIndex(), 1);
+    QCOMPARE(chosen.count(), 3);
+    QCOMPARE(chosen.last().at(0).toInt(), 1);
   }
 
   // --- key chips --------------------------------------------------------------------------------

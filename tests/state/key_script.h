@@ -2,6 +2,7 @@
 // A key overlay without a window: the key state, its listener and fakes for what the listener
 // starts, driven by short scripts such as "+ControlLeft +KeyC -KeyC 499 =ControlLeft,KeyC".
 //   +Key  key-down      -Key  key-up      N  let N milliseconds pass
+//   +AltGr -AltGr  the layout's AltGr (reported as Right Alt) down / up
 //   =A,B  the key map holds exactly A then B ("=" alone: empty)
 //   !N    keySignal has notified N times so far
 //   P+ P- typing turns private / public
@@ -39,7 +40,9 @@ struct KeyOverlayFixture {
     });
   }
 
-  void send(KeyEvent::Type type, Key key) { keyListener(state, context, KeyEvent{type, key}); }
+  void send(KeyEvent::Type type, Key key, bool altGraph = false) {
+    keyListener(state, context, KeyEvent{type, key, altGraph});
+  }
 
   QString keys() const {
     QStringList names;
@@ -53,7 +56,9 @@ struct KeyOverlayFixture {
     for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
       const QChar op = step.front();
       const QString arg = step.mid(1);
-      if (op == '+' || op == '-') {
+      if ((op == '+' || op == '-') && arg == "AltGr") {
+        send(op == '+' ? KeyEvent::Type::down : KeyEvent::Type::up, KeyCode::AltRight, true);
+      } else if (op == '+' || op == '-') {
         const auto key = keyFromName(arg.toStdString());
         if (!key) return "unknown key " + arg;
         send(op == '+' ? KeyEvent::Type::down : KeyEvent::Type::up, *key);

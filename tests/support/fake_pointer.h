@@ -19,10 +19,17 @@ class FakePointer final : public PointerSource {
     return reportsMotion;
   }
   bool motionPending() override { return std::exchange(pending, false); }
+  std::optional<long> processUnderPointer() override {
+    ++ownerQueries;
+    return owner;
+  }
 
   std::optional<QPoint> at = QPoint(0, 0);
   int queries = 0;
   bool reportsMotion = false;
   bool pending = false;
   std::function<void()> moved;
+  // The process whose window the pointer is over.
+  std::optional<long> owner;
+  int ownerQueries = 0;
 };

@@ -1,5 +1,6 @@
 #include "key_overlay/themes/key_cap.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "key_overlay/themes/default.h"
 #include "key_overlay/themes/grkey.h"
 #include "key_overlay/themes/info.h"
+#include "key_overlay/themes/key_fonts.h"
 #include "key_overlay/themes/laptop.h"
 #include "key_overlay/themes/magic_board.h"
 #include "key_overlay/themes/rounded.h"
@@ -89,6 +91,57 @@ QRectF KeyCapTheme::paintBounds(QPointF origin) const {
   return QRectF(origin, QSizeF(width(), height)).adjusted(-2, -2, 2, 6);
 }
 
+namespace {
+
+// The count badge: a pill beside the keycap, centred on its key top, in the keycap's own colours.
+constexpr qreal badgeGap = 6;
+constexpr qreal badgeHeight = 26;
+constexpr qreal badgeTop = 15;
+constexpr qreal badgePadding = 8;
+constexpr qreal badgeBorder = 1.5;
+
+const QFont& badgeFont() {
+  static const QFont font = key_fonts::inter(15, 600);
+  return font;
+}
+
+QString badgeText(int count) { return QStringLiteral("\u00D7%1").arg(count); }
+
+}  // namespace
+
+QRectF KeyCapTheme::badgeRect(QPointF origin) const {
+  if (repeat_ < 2) return {};
+  const qreal textWidth = QFontMetricsF(badgeFont()).horizontalAdvance(badgeText(repeat_));
+  const qreal width = std::max(badgeHeight, std::ceil(textWidth) + 2 * badgePadding);
+  return QRectF(origin.x() + this->width() + badgeGap, origin.y() + badgeTop, width, badgeHeight);
+}
+
+qreal KeyCapTheme::slotWidth() const {
+  const QRectF badge = badgeRect(QPointF(0, 0));
+  return badge.isEmpty() ? width() : badge.right();
+}
+
+void KeyCapTheme::paintBadge(QPainter& painter, QPointF origin) const {
+  const QRectF badge = badgeRect(origin);
+  if (badge.isEmpty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  // A small keycap of its own: the key colour with a rim of the shadow colour (the text colour for a
+  // scheme without one), and the count in the text colour.
+  const qreal radius = badge.height() / 2;
+  const QColor rim = toQColor(shadowColour().value_or(theme_.textColor));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(rim);
+  painter.drawRoundedRect(badge, radius, radius);
+  const QRectF inner = badge.adjusted(badgeBorder, badgeBorder, -badgeBorder, -badgeBorder);
+  painter.setBrush(toQColor(keyColour().value_or(theme_.window)));
+  painter.drawRoundedRect(inner, radius - badgeBorder, radius - badgeBorder);
+  painter.setFont(badgeFont());
+  painter.setPen(isModifier() ? modifierTextColour() : textColour());
+  painter.drawText(inner, Qt::AlignCenter, badgeText(repeat_));
+  painter.restore();
+}
+
 void KeyCapTheme::paintDirect(QPainter& painter, const QRectF& box) const {
   paintFrame(painter, box);
   if (face_) {
@@ -166,6 +219,7 @@ void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
   if (painter.transform().type() > QTransform::TxScale || !painter.device()) {
     paintDirect(painter, box);
     painter.restore();
+    paintBadge(painter, origin);
     return;
   }
   // Drawn once into an image; later paints only copy it, scaled while the press animation runs.
@@ -177,6 +231,8 @@ void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
   if (scale != 1.0) painter.setRenderHint(QPainter::Antialiasing, false);
   painter.drawImage(origin + bounds.topLeft() - fraction / dpr, cachedImage(dpr, fraction));
   painter.restore();
+  // The badge stays still while the keycap grows: the count changing is the news.
+  paintBadge(painter, origin);
 }
 
 std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, Key key, const KeyThemeScheme& scheme,

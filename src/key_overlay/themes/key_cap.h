@@ -69,6 +69,17 @@ class KeyCapTheme {
   // A keycap kept across rebuilds takes the scheme in force.
   void setTheme(KeyThemeScheme theme);
 
+  // How many presses in a row the keycap stands for; from 2 on, a count badge ("×2") in the keycap's
+  // colours follows it.
+  void setRepeatCount(int count) { repeat_ = count; }
+  int repeatCount() const { return repeat_; }
+  // The badge's rectangle for a keycap at `origin`; empty without a badge.
+  QRectF badgeRect(QPointF origin) const;
+  // The keycap and its badge: the width the panel gives them before the spacing that follows.
+  qreal slotWidth() const;
+  // What painting the keycap and its badge at `origin` may touch.
+  QRectF slotBounds(QPointF origin) const { return paintBounds(origin) | badgeRect(origin); }
+
   KeyPressAnimation& animation() { return animation_; }
   const KeyPressAnimation& animation() const { return animation_; }
 
@@ -97,12 +108,14 @@ class KeyCapTheme {
 
  private:
   void paintDirect(QPainter& painter, const QRectF& box) const;
+  void paintBadge(QPainter& painter, QPointF origin) const;
   const QImage& cachedImage(qreal dpr, QPointF fraction) const;
 
   Key key_;
   KeyThemeScheme theme_;
   std::optional<QString> identity_;
   KeyPressAnimation animation_;
+  int repeat_ = 1;
   std::unique_ptr<KeyFace> face_;
   mutable QImage cache_;
   mutable qreal cacheDpr_ = 0;

@@ -6,6 +6,7 @@
 
 // Xlib after Qt: its macros (None, Bool, Status) break Qt's headers.
 // clang-format off
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/sync.h>
@@ -167,6 +168,45 @@ std::optional<QPoint> X11PointerSource::position() {
   if (notifier_ && takeQueuedMotion()) pendingMotion_ = true;
   if (!onScreen) return std::nullopt;
   return QPoint(rootX, rootY);
+}
+
+std::optional<long> X11PointerSource::processOf(unsigned long window, int depth) {
+  static const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data) {
+    const std::optional<long> pid = type == XA_CARDINAL && format == 32 && items == 1
+                                        ? std::optional<long>(static_cast<long>(*reinterpret_cast<unsigned long*>(data)))
+                                        : std::nullopt;
+    XFree(data);
+    if (pid) return pid;
+  }
+  if (depth == 0) return std::nullopt;
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) return std::nullopt;
+  std::optional<long> found;
+  // The topmost child first: a frame holds its client above its decorations.
+  for (unsigned int i = count; i-- > 0 && !found;) found = processOf(children[i], depth - 1);
+  if (children) XFree(children);
+  return found;
+}
+
+std::optional<long> X11PointerSource::processUnderPointer() {
+  if (!display_) return std::nullopt;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display_, root_, &root, &child, &rootX, &rootY, &winX, &winY, &mask) || child == 0)
+    return std::nullopt;
+  const std::optional<long> pid = processOf(child, 3);
+  if (notifier_ && takeQueuedMotion()) pendingMotion_ = true;
+  return pid;
 }
 
 std::unique_ptr<PointerSource> createPointerSource() {

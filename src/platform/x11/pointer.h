@@ -37,6 +37,9 @@ class X11PointerSource final : public PointerSource {
   // Through structure events of the root window.
   bool watchStacking(unsigned long ownWindow, std::function<void()> changed) override;
   bool raiseWindow(unsigned long window) override;
+  // Through _NET_WM_PID of the top-level window under the pointer or, under a window manager's
+  // frame, of the client window inside it. Windows that let input through are not under it.
+  std::optional<long> processUnderPointer() override;
 
  private:
   // Takes the events already read from the connection: notes motion, reports stacking.
@@ -45,6 +48,8 @@ class X11PointerSource final : public PointerSource {
   void listen();
   bool watchPointerEvents();
   bool pointerSettled();
+  // _NET_WM_PID of `window` or of the first window below it that has one, searched a few levels deep.
+  std::optional<long> processOf(unsigned long window, int depth);
 
   Display* display_ = nullptr;
   unsigned long root_ = 0;

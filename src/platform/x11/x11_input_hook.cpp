@@ -27,6 +27,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
 #undef KeyCode
 
 namespace {
@@ -270,7 +271,7 @@ class X11InputHook final : public InputHook {
     const std::optional<Key> key = identify(keycode);
     if (!key) return;
     down_.insert_or_assign(keycode, *key);
-    deliverKey(KeyEvent::Type::down, *key);
+    deliverKey(KeyEvent::Type::down, *key, keysymOf(keycode, group_, 0) == XK_ISO_Level3_Shift);
     if (repeats(keycode)) {
       repeatingKeycode_ = keycode;
       scheduleRepeat(repeatDelay_);
@@ -337,8 +338,8 @@ class X11InputHook final : public InputHook {
     return XkbKeySymEntry(keymap_, kc, level, group);
   }
 
-  void deliverKey(KeyEvent::Type type, Key key) {
-    const KeyEvent event{type, key};
+  void deliverKey(KeyEvent::Type type, Key key, bool altGraph = false) {
+    const KeyEvent event{type, key, altGraph};
     // A deque keeps each listener in place should one register another while it runs.
     for (std::size_t i = 0; i < keyListeners_.size(); ++i) keyListeners_[i](event);
   }
