@@ -2,12 +2,14 @@
 // What the live tests of the settings window do on their private X display: run desktop tools on
 // it, find the settings window, and look for colours in screenshots.
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <cstdlib>
 #include <string>
@@ -60,4 +62,12 @@ inline QPoint findRun(const QImage& image, const QRect& region, QRgb color, int 
     }
   }
   return {-1, -1};
+}
+
+// Keeps `image` beside the build as a test artefact, to be looked at after the run.
+inline void saveArtefact(const QImage& image, const QString& name) {
+  const QString dir = QString(TAPPORA_TEST_APP_DIR) + "/test-artefacts";
+  QDir().mkpath(dir);
+  QVERIFY(image.save(dir + "/" + name));
+  qInfo("saved %s/%s", qPrintable(dir), qPrintable(name));
 }

@@ -3,48 +3,21 @@
 
 #include <QtTest>
 
-#include "app/key_overlay_app.h"
-#include "fake_display_service.h"
-#include "fake_input_hook.h"
-#include "fake_messenger.h"
-#include "fake_privacy_monitor.h"
-#include "fake_sound_handler.h"
-#include "fake_timer_source.h"
-#include "key_overlay/key_overlay_window.h"
+#include "key_overlay_fixture.h"
 #include "run_task.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-struct ClickFixture {
-  FakeMessenger messenger{keyOverlayWindowId};
-  WindowController controller{keyOverlayWindowId};
-  FakeInputHook hook;
-  FakeTimerSource timers;
-  FakeSoundHandler sounds;
-  Observable<CacheState> cacheState{CacheState()};
-  FakeDisplayService displays;
-  FakePrivacyMonitor privacy;
-  KeyOverlayRole role{{messenger, controller, hook, timers, sounds, cacheState, displays, privacy}};
-
-  explicit ClickFixture(bool showClicks = true) {
-    displays.displays = {DisplayRecord{"1", "one", QSizeF(1920, 1080), QPointF(0, 0), QSizeF(1920, 1080), 1.0}};
-    setShowClicks(showClicks);
-  }
+struct ClickFixture : KeyOverlayFixture {
+  explicit ClickFixture(bool showClicks = true) { setShowClicks(showClicks); }
   void start() { QVERIFY(!runTask(role.runKeyOverlayApp()).error); }
   void setShowClicks(bool on) {
-    CacheState s = cacheState.value();
-    s.show_mouse_clicks = on;
-    cacheState.set(s, true);
+    changeSettings([on](CacheState& c) { c.show_mouse_clicks = on; });
   }
   void click(const char* button, bool down) {
     QVERIFY(!runTask(role._multiWindowHandler("mouse_button", Json::array({button, down ? "down" : "up"}), mouseOverlayWindowId)).error);
-  }
-  std::vector<Key> shown() {
-    std::vector<Key> out;
-    for (const auto& k : role.window()->panel().keycaps()) out.push_back(k->logicalKey());
-    return out;
   }
 };
 
@@ -59,15 +32,15 @@ class TestKeyOverlayClicks : public QObject {
     f.start();
     f.hook.push(KeyEvent{KeyEvent::Type::down, KeyCode::ControlLeft});
     f.click("left", true);
-    QCOMPARE(f.shown(), (std::vector<Key>{KeyCode::ControlLeft, KeyCode::MouseLeft}));
+    QCOMPARE(f.shownKeycaps(), (std::vector<Key>{KeyCode::ControlLeft, KeyCode::MouseLeft}));
     QCOMPARE(f.role.window()->panel().keycaps().back()->keyChar(), QString("Left click"));
     // Only the key sounded; a click completes no shortcut either.
     QCOMPARE(f.sounds.plays, std::vector<Key>{KeyCode::ControlLeft});
     f.click("left", false);
     f.timers.advance(499ms);
-    QCOMPARE(f.shown().size(), std::size_t{2});
+    QCOMPARE(f.shownKeycaps().size(), std::size_t{2});
     f.timers.advance(1ms);
-    QCOMPARE(f.shown(), std::vector<Key>{KeyCode::ControlLeft});
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::ControlLeft});
   }
 
   void doubleClickCountsTwo() {
@@ -77,7 +50,7 @@ class TestKeyOverlayClicks : public QObject {
     f.click("right", false);
     f.timers.advance(120ms);
     f.click("right", true);
-    QCOMPARE(f.shown(), std::vector<Key>{KeyCode::MouseRight});
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::MouseRight});
     QCOMPARE(f.role.window()->panel().keycaps().back()->repeatCount(), 2);
   }
 
@@ -86,14 +59,14 @@ class TestKeyOverlayClicks : public QObject {
     ClickFixture f(false);
     f.start();
     f.click("middle", true);
-    QVERIFY(f.shown().empty());
+    QVERIFY(f.shownKeycaps().empty());
     f.setShowClicks(true);
     f.click("middle", true);
     f.setShowClicks(false);
-    QCOMPARE(f.shown(), std::vector<Key>{KeyCode::MouseMiddle});
+    QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::MouseMiddle});
     f.click("middle", false);
     f.timers.advance(500ms);
-    QVERIFY(f.shown().empty());
+    QVERIFY(f.shownKeycaps().empty());
     QVERIFY(f.role.keyState().keySignal.value().empty());
   }
 
@@ -103,7 +76,7 @@ class TestKeyOverlayClicks : public QObject {
     f.start();
     f.privacy.setPrivate(true);
     f.click("left", true);
-    QVERIFY(f.shown().empty());
+    QVERIFY(f.shownKeycaps().empty());
     QVERIFY(!f.role.keyState().lockSignal.value());
     f.click("left", false);
     f.privacy.setPrivate(false);

@@ -4,46 +4,19 @@
 
 #include <QtTest>
 
-#include "app/key_overlay_app.h"
-#include "fake_display_service.h"
-#include "fake_input_hook.h"
-#include "fake_messenger.h"
-#include "fake_privacy_monitor.h"
-#include "fake_sound_handler.h"
-#include "fake_timer_source.h"
-#include "key_overlay/key_overlay_window.h"
+#include "key_overlay_fixture.h"
 #include "run_task.h"
 
 namespace {
 
-struct RoleFixture {
-  FakeMessenger messenger{keyOverlayWindowId};
-  WindowController controller{keyOverlayWindowId};
-  FakeInputHook hook;
-  FakeTimerSource timers;
-  FakeSoundHandler sounds;
-  Observable<CacheState> cacheState{CacheState()};
-  FakeDisplayService displays;
-  FakePrivacyMonitor privacy;
-  KeyOverlayRole role{{messenger, controller, hook, timers, sounds, cacheState, displays, privacy}};
-
-  RoleFixture() {
-    displays.displays = {DisplayRecord{"1", "one", QSizeF(1920, 1080), QPointF(0, 0), QSizeF(1920, 1080), 1.0}};
-  }
+struct RoleFixture : KeyOverlayFixture {
   void key(KeyEvent::Type type, Key key) { hook.push(KeyEvent{type, key}); }
   void tap(Key k) {
     key(KeyEvent::Type::down, k);
     key(KeyEvent::Type::up, k);
   }
   void setHidingEnabled(bool on) {
-    CacheState s = cacheState.value();
-    s.hide_in_password_fields = on;
-    cacheState.set(s, true);
-  }
-  std::vector<Key> shownKeycaps() {
-    std::vector<Key> out;
-    for (const auto& k : role.window()->panel().keycaps()) out.push_back(k->logicalKey());
-    return out;
+    changeSettings([on](CacheState& c) { c.hide_in_password_fields = on; });
   }
 };
 

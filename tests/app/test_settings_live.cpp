@@ -159,12 +159,6 @@ class TestSettingsLive : public QObject {
     return screenshot(server_.display()).pixel(at + offset);
   }
   QImage windowShot() { return screenshot(server_.display()).copy(window_); }
-  void saveArtefact(const QImage& image, const QString& name) {
-    const QString dir = QString(TAPPORA_TEST_APP_DIR) + "/test-artefacts";
-    QDir().mkpath(dir);
-    QVERIFY(image.save(dir + "/" + name));
-    qInfo("saved %s/%s", qPrintable(dir), qPrintable(name));
-  }
 
  private slots:
   void initTestCase() {

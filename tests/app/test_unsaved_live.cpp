@@ -64,12 +64,6 @@ class TestUnsavedLive : public QObject {
     XFlush(x_);
     QTest::qWait(400);
   }
-  void saveArtefact(const QImage& image, const QString& name) {
-    const QString dir = QString(TAPPORA_TEST_APP_DIR) + "/test-artefacts";
-    QDir().mkpath(dir);
-    QVERIFY(image.save(dir + "/" + name));
-    qInfo("saved %s/%s", qPrintable(dir), qPrintable(name));
-  }
 
  private slots:
   void initTestCase() {
