@@ -59,9 +59,9 @@ void privateKeyEvent(KeyState& state, const KeyListenerContext& context, const K
 }
 
 // The press of `event`'s key as the band sees it, from the keys held down before it: whether a
-// shortcut modifier is held, and the count of the latest key pressed again with the same modifiers
-// while it is still on show.
-KeyPress pressOf(const KeyMap& map, const KeyState& state, const KeyEvent& event) {
+// shortcut modifier is held, and the count of the latest key released and pressed again with the
+// same modifiers while it is still on show.
+KeyPress pressOf(const KeyMap& map, const KeyState& state, const KeyEvent& event, bool released) {
   KeyPress press;
   press.altGraph = event.altGraph;
   for (const auto& [k, time] : map.entries()) {
@@ -74,8 +74,9 @@ KeyPress pressOf(const KeyMap& map, const KeyState& state, const KeyEvent& event
   }
   if (isModifierKey(event.key)) return press;
   const KeyPress before = map.pressOf(event.key);
+  // Pressed again: released and still on show. A key held down that repeats is the same press.
   if (state.latestKey == event.key && map.contains(event.key) && before.modifiers == press.modifiers)
-    press.repeat = before.repeat + 1;
+    press.repeat = released ? before.repeat + 1 : before.repeat;
   return press;
 }
 
@@ -126,13 +127,14 @@ void keyListener(KeyState& state, const KeyListenerContext& context, const KeyEv
 
   if (!click && context.cacheState.value().enable_sounds && context.playSound) context.playSound(key);
 
+  const bool released = state.keyTimers.contains(key);
   if (auto it = state.keyTimers.find(key); it != state.keyTimers.end()) {
     if (it->second) it->second->cancel();
     state.keyTimers.erase(it);
   }
 
   KeyMap& map = state.keySignal.mutableValue();
-  const KeyPress press = pressOf(map, state, event);
+  const KeyPress press = pressOf(map, state, event, released);
   if (isModifierKey(key)) {
     // Modifiers still fading out would read as part of the new combination: drop them now.
     // Their timers stay pending and find nothing left to remove.

@@ -107,7 +107,7 @@ class TestKeyFilter : public QObject {
     QTest::newRow("first press") << "+KeyA" << "KeyA" << 1;
     QTest::newRow("pressed again while fading") << "+KeyA -KeyA 300 +KeyA" << "KeyA" << 2;
     QTest::newRow("three in a row") << "+KeyA -KeyA +KeyA -KeyA 400 +KeyA" << "KeyA" << 3;
-    QTest::newRow("a held key's repeats count") << "+Backspace +Backspace +Backspace +Backspace" << "Backspace" << 4;
+    QTest::newRow("a held key's repeats are one press") << "+Backspace +Backspace +Backspace +Backspace" << "Backspace" << 1;
     QTest::newRow("the same shortcut again") << "+ControlLeft +KeyZ -KeyZ +KeyZ -KeyZ +KeyZ" << "KeyZ" << 3;
     QTest::newRow("a double click") << "+MouseLeft -MouseLeft 90 +MouseLeft" << "MouseLeft" << 2;
     QTest::newRow("a different key resets it") << "+KeyA -KeyA +KeyB -KeyB +KeyA" << "KeyA" << 1;
