@@ -14,13 +14,20 @@ namespace {
 
 const QColor linkColor = QColor::fromRgba(0xFF0D5EF4);
 
-// One row of the page: a rounded card with an icon, a bold label at the left and a selectable
-// value at the right.
+// One row of the page: a rounded card with an icon, a bold label at the left and a value at the
+// right that the mouse can select. A row with a link is a link itself, one Tab stop that Space or
+// Enter opens (`clicked`); the others are groups of their texts.
 class AboutRow : public Control {
  public:
-  AboutRow(QWidget* icon, const QString& label, QLabel* value) {
-    setFocusPolicy(Qt::NoFocus);
+  AboutRow(QWidget* icon, const QString& label, QLabel* value, bool link) {
     setAccessibleName(label);
+    if (link) {
+      setAccessibleRole(QAccessible::Link);
+      setAccessibleDescription(value->text());
+    } else {
+      setFocusPolicy(Qt::NoFocus);
+      setAccessibleRole(QAccessible::Grouping);
+    }
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(14);
@@ -28,7 +35,6 @@ class AboutRow : public Control {
     layout->addWidget(makeLabel(label, 14, QFont::Bold), 0, Qt::AlignVCenter);
     layout->addStretch(1);
     layout->addWidget(value, 0, Qt::AlignVCenter);
-    value->setAccessibleName(label);
   }
 
  protected:
@@ -38,21 +44,25 @@ class AboutRow : public Control {
     p.setBrush(theme().tileColor);
     p.setPen(QPen(theme().borderColor, 0.5));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 12, 12);
+    paintFocusRing(p, QRectF(rect()), 12);
   }
+  // Only the link under the pointer opens, by its own click; the row takes clicks from the keyboard.
+  bool hitButton(const QPoint&) const override { return false; }
 };
 
-// A value the user can select and copy; a link value is blue and opens `target` when tapped.
+// A value the user can select and copy with the mouse; a link value is blue and opens `target` when
+// tapped. The keyboard reaches a link through its row.
 QLabel* valueLabel(const QString& text, const QUrl& target = {}) {
   QLabel* label = makeLabel(text, 14);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   if (target.isValid()) {
     label->setTextFormat(Qt::RichText);
     label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%3</a>")
                        .arg(target.toString(QUrl::FullyEncoded).toHtmlEscaped(), linkColor.name(), text.toHtmlEscaped()));
-    label->setTextInteractionFlags(label->textInteractionFlags() | Qt::LinksAccessibleByMouse |
-                                   Qt::LinksAccessibleByKeyboard);
+    label->setTextInteractionFlags(label->textInteractionFlags() | Qt::LinksAccessibleByMouse);
     label->setCursor(Qt::PointingHandCursor);
   }
+  label->setFocusPolicy(Qt::NoFocus);
   return label;
 }
 
@@ -96,10 +106,12 @@ AboutPage::AboutPage(AboutDeps deps, QWidget* parent) : QWidget(parent), deps_(s
   for (const Link& link : links) {
     QLabel* value = valueLabel(link.shown, link.target);
     connect(value, &QLabel::linkActivated, this, [this](const QString& url) { deps_.urlOpener.open(QUrl(url)); });
-    layout->addWidget(new AboutRow(link.icon, QString::fromLatin1(link.label), value));
+    auto* row = new AboutRow(link.icon, QString::fromLatin1(link.label), value, true);
+    connect(row, &QAbstractButton::clicked, this, [this, target = link.target] { deps_.urlOpener.open(target); });
+    layout->addWidget(row);
   }
   layout->addWidget(new AboutRow(new GlyphIcon("info", 22, GlyphIcon::Tone::primary), QStringLiteral("Version"),
-                                 valueLabel(versionText(deps_.version, deps_.buildNumber))));
+                                 valueLabel(versionText(deps_.version, deps_.buildNumber)), false));
 
   auto* licenses = new SettingTile("gavel", QStringLiteral("Licenses"),
                                    QStringLiteral("OSS licenses for 3rd party libraries used."));

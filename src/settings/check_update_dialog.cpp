@@ -4,6 +4,7 @@
 #include "settings/widgets/progress_ring.h"
 #include "settings/widgets/setting_tile.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 
@@ -93,12 +94,13 @@ void CheckUpdateDialog::showState(UpdateState state) {
                               "upToDate"));
       break;
   }
-  cancel_->setVisible(state != UpdateState::upToDate);
-  openInBrowser_->setVisible(state == UpdateState::updateAvailable);
-  ok_->setVisible(state == UpdateState::upToDate);
-  for (DialogButton* button : buttons())
-    if (button->isVisibleTo(this) && isVisible()) {
-      button->setFocus(Qt::OtherFocusReason);
-      break;
-    }
+  // The first button of the state takes the focus before the others hide (a hidden button would
+  // hand it on as if Tab had been pressed), with its ring if the one it leaves showed one.
+  QList<DialogButton*> shown{cancel_};
+  if (state == UpdateState::upToDate) shown = {ok_};
+  if (state == UpdateState::updateAvailable) shown = {cancel_, openInBrowser_};
+  for (DialogButton* button : shown) button->setVisible(true);
+  QWidget* focused = QApplication::focusWidget();
+  if (isVisible() && focused != shown.first()) handFocus(shown.first(), focused);
+  for (DialogButton* button : buttons()) button->setVisible(shown.contains(button));
 }

@@ -28,7 +28,7 @@ CursorPage::CursorPage(CursorPageDeps deps, QWidget* parent) : QWidget(parent), 
   shown_ = new ToggleSwitch;
   shown_->setObjectName(QStringLiteral("show_cursor"));
   enable->setTrailing(shown_);
-  connect(shown_, &ToggleSwitch::toggled, this,
+  connect(shown_, &ToggleSwitch::clicked, this,
           [this](bool on) { fireAndForget(writeShown(on), "Writing show_cursor failed"); });
   layout->addWidget(enable);
 
@@ -39,7 +39,7 @@ CursorPage::CursorPage(CursorPageDeps deps, QWidget* parent) : QWidget(parent), 
   for (const auto& [name, theme] : cursorThemes()) {
     auto* tile = new CursorThemeTile(name);
     themes_->addTile(tile);
-    connect(tile, &CursorThemeTile::activated, this,
+    connect(tile, &CursorThemeTile::clicked, this,
             [this, name = name] { fireAndForget(chooseTheme(name), "Writing cursor_theme failed"); });
   }
   themeTile->addRow(themes_);

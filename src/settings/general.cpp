@@ -105,7 +105,7 @@ ToggleSwitch* GeneralSection::addSwitch(SettingTile* tile, const char* key) {
   auto* toggle = new ToggleSwitch;
   toggle->setObjectName(QString::fromLatin1(key));
   tile->setTrailing(toggle);
-  connect(toggle, &ToggleSwitch::toggled, this, [this, key](bool on) {
+  connect(toggle, &ToggleSwitch::clicked, this, [this, key](bool on) {
     fireAndForget(write(key, on), std::string("Writing ") + key + " failed");
   });
   return toggle;
@@ -120,7 +120,7 @@ AccentCheckBox* GeneralSection::addShortcutRow(SettingTile* tile, const char* ke
   row->setLeading(box);
   row->addTrailing(chips);
   tile->addRow(row);
-  connect(box, &AccentCheckBox::toggled, this, [this, key](bool on) {
+  connect(box, &AccentCheckBox::clicked, this, [this, key](bool on) {
     fireAndForget(write(key, on), std::string("Writing ") + key + " failed");
   });
   return box;

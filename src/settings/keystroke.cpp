@@ -15,6 +15,7 @@
 #include "settings/widgets/toggle_switch.h"
 #include "theme.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHash>
@@ -65,11 +66,19 @@ class ExpandHeader : public Control {
     setFixedHeight(36);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
-  std::function<void()> onToggle;
   void setOpen(bool open) {
     open_ = open;
-    setAccessibleDescription(open ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
     update();
+  }
+  void addAccessibleState(QAccessible::State& state) const override {
+    state.expandable = true;
+    state.expanded = open_;
+    state.collapsed = !open_;
   }
 
  protected:
@@ -84,15 +93,6 @@ class ExpandHeader : public Control {
               open_ ? "keyboard_arrow_up" : "keyboard_arrow_down", 24, t.secondaryTextColor);
     paintFocusRing(p, QRectF(rect()), 8);
   }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onToggle) onToggle();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        onToggle)
-      return onToggle();
-    Control::keyPressEvent(event);
-  }
 
  private:
   QString title_;
@@ -106,7 +106,6 @@ class RoundIconButton : public Control {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(32, 32);
   }
-  std::function<void()> onPress;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -120,15 +119,6 @@ class RoundIconButton : public Control {
     }
     paintIcon(p, QRectF(rect()), glyph_, 20, t.primaryTextColor);
     paintFocusRing(p, QRectF(rect()), height() / 2.0);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onPress) onPress();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        onPress)
-      return onPress();
-    Control::keyPressEvent(event);
   }
 
  private:
@@ -214,7 +204,7 @@ DisplayPreviewLayout layoutDisplayPreview(const std::vector<DisplayRecord>& disp
 
 DisplayWidget::DisplayWidget(Observable<CacheState>& cacheState, QString assetDirectory, int displayNumber,
                              qreal scale, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent),
+    : Control(parent),
       cacheState_(cacheState),
       assetDirectory_(std::move(assetDirectory)),
       number_(displayNumber),
@@ -223,9 +213,15 @@ DisplayWidget::DisplayWidget(Observable<CacheState>& cacheState, QString assetDi
   setObjectName(QStringLiteral("Display %1").arg(number_));
   setAccessibleName(QStringLiteral("Display %1").arg(number_));
   if (onTap_) {
-    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setAccessibleDescription(QStringLiteral("Shows this display alone"));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+      const auto tap = onTap_;  // the handler may rebuild the preview and delete this picture
+      tap();
+    });
+  } else {
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleRole(QAccessible::Graphic);
   }
   cacheState_.watch(this, [this] { update(); });
 }
@@ -282,30 +278,20 @@ void DisplayWidget::paintEvent(QPaintEvent*) {
     preview.paint(p, panel.topLeft(), panel.width() / preview.size().width());
   }
 
-  if (onTap_ && hovered_) p.fillRect(box, t.isDark() ? QColor::fromRgba(0x1FFFFFFF) : QColor::fromRgba(0x1F000000));
+  if (focusRingVisible()) {
+    p.setClipping(false);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), pictureRadius, pictureRadius);
+    p.setPen(QPen(accentColor, 1.5));
+    p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), pictureRadius, pictureRadius);
+  }
+  if (onTap_ && isHovered()) p.fillRect(box, t.isDark() ? QColor::fromRgba(0x1FFFFFFF) : QColor::fromRgba(0x1F000000));
 }
 
-void DisplayWidget::enterEvent(QEnterEvent* event) {
-  if (onTap_) {
-    hovered_ = true;
-    update();
-  }
-  QWidget::enterEvent(event);
-}
-
-void DisplayWidget::leaveEvent(QEvent* event) {
-  if (onTap_) {
-    hovered_ = false;
-    update();
-  }
-  QWidget::leaveEvent(event);
-}
-
-void DisplayWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    const auto tap = onTap_;  // the handler may rebuild the preview and delete this picture
-    tap();
-  }
+bool DisplayWidget::event(QEvent* event) {
+  // Only a picture that does something on a tap shows the pointer over it.
+  if (!onTap_ && event->type() == QEvent::Enter) return QAbstractButton::event(event);
+  return Control::event(event);
 }
 
 // --- DisplayPreview ---------------------------------------------------------------------------
@@ -340,8 +326,22 @@ void DisplayPreview::setDisplays(std::vector<DisplayRecord> displays) {
 }
 
 void DisplayPreview::setZoomed(std::optional<int> zoomed) {
+  // A picture or the back button that had the focus hands it on to what takes its place.
+  QWidget* focused = QApplication::focusWidget();
+  const bool hadFocus = focused && isAncestorOf(focused);
+  const bool ring = showsKeyboardFocus(focused);
+  const std::optional<int> was = zoomed_;
   zoomed_ = zoomed;
   rebuild();
+  if (!hadFocus) return;
+  // Zoomed in: on to the back button; back again: to the picture that was zoomed.
+  QWidget* next = back_;
+  if (!zoomed_) {
+    next = pictures_.isEmpty() ? nullptr : pictures_.first();
+    for (DisplayWidget* picture : pictures_)
+      if (was && picture->displayNumber() == *was + 1) next = picture;
+  }
+  if (next) next->setFocus(ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 void DisplayPreview::resizeEvent(QResizeEvent*) { rebuild(); }
@@ -396,7 +396,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   shown_ = new ToggleSwitch;
   shown_->setObjectName(QStringLiteral("show_keystrokes"));
   enable->setTrailing(shown_);
-  connect(shown_, &ToggleSwitch::toggled, this,
+  connect(shown_, &ToggleSwitch::clicked, this,
           [this](bool on) { fireAndForget(writeShown(on), "Writing show_keystrokes failed"); });
   // What the band shows: every key, or the shortcuts only; and whether clicks join it.
   auto* filterRow = new TileRow(QStringLiteral("Show"));
@@ -415,7 +415,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   clicks_->setAccessibleName(QStringLiteral("Show mouse clicks"));
   clicksRow->addTrailing(clicks_);
   enable->addRow(clicksRow);
-  connect(clicks_, &ToggleSwitch::toggled, this, [this](bool on) {
+  connect(clicks_, &ToggleSwitch::clicked, this, [this](bool on) {
     fireAndForget(deps_.store.put("show_mouse_clicks", on), "Writing show_mouse_clicks failed");
   });
   layout->addWidget(enable);
@@ -426,7 +426,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   refreshButton->setObjectName(QStringLiteral("refreshDisplays"));
   refreshButton->setAccessibleName(QStringLiteral("Refresh the display list"));
   refreshButton->setToolTip(QStringLiteral("Refresh the display list"));
-  refreshButton->onPress = [this] { enumerateDisplays(); };
+  connect(refreshButton, &QAbstractButton::clicked, this, &KeystrokePage::enumerateDisplays);
   placement->setTrailing(refreshButton);
   auto* placementBody = new QWidget;
   auto* placementLayout = new QVBoxLayout(placementBody);
@@ -476,7 +476,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   std::vector<QWidget*> tiles;
   for (const KeyThemeTemplate& t : keystrokeTemplates()) {
     auto* tile = new TemplateTile(QString::fromStdString(t.name));
-    connect(tile, &TemplateTile::activated, this,
+    connect(tile, &TemplateTile::clicked, this,
             [this, chosen = &t] { fireAndForget(chooseTemplate(chosen), "Writing the template failed"); });
     templateTiles_.push_back(tile);
     tiles.push_back(tile);
@@ -497,7 +497,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   advancedLayout->setContentsMargins(0, 0, 0, 0);
   advancedLayout->setSpacing(8);
   auto* header = new ExpandHeader(QStringLiteral("Advanced"));
-  header->onToggle = [this] { setAdvancedOpen(!advancedOpen_); };
+  connect(header, &QAbstractButton::clicked, this, [this] { setAdvancedOpen(!advancedOpen_); });
   header->setOpen(false);
   advancedHeader_ = header;
   advancedLayout->addWidget(header);
@@ -580,7 +580,7 @@ void KeystrokePage::refreshThemes(const KeyThemeTemplate& current) {
     schemes_->clear();
     for (const KeyThemeScheme& scheme : current.schemes) {
       auto* swatch = new SchemeSwatch(scheme);
-      connect(swatch, &SchemeSwatch::activated, this,
+      connect(swatch, &SchemeSwatch::clicked, this,
               [this, scheme] { fireAndForget(chooseScheme(scheme), "Writing the colour scheme failed"); });
       schemes_->addWidget(swatch);
     }

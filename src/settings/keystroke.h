@@ -11,6 +11,7 @@
 #include "core/timer_source.h"
 #include "platform/displays.h"
 #include "settings/settings_access.h"
+#include "settings/widgets/control.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -51,8 +52,9 @@ DisplayPreviewLayout layoutDisplayPreview(const std::vector<DisplayRecord>& disp
 
 // The picture of one display: the wallpaper of the window's theme, cover-scaled and clipped to
 // radius 6, the number in white, and on the display chosen for the band (key_stroke_display_number)
-// the panel at the band's alignment. With a tap handler it tints while hovered and calls it on a tap.
-class DisplayWidget : public QWidget {
+// the panel at the band's alignment. With a tap handler it is a button: it tints while hovered and
+// calls the handler on a click, Space or Enter; without one it is a picture.
+class DisplayWidget : public Control {
   Q_OBJECT
  public:
   DisplayWidget(Observable<CacheState>& cacheState, QString assetDirectory, int displayNumber, qreal scale,
@@ -61,7 +63,6 @@ class DisplayWidget : public QWidget {
   int displayNumber() const { return number_; }
   qreal scale() const { return scale_; }
   bool hasTapHandler() const { return static_cast<bool>(onTap_); }
-  bool isHovered() const { return hovered_; }
   // The panel preview's rectangle, or an empty one on a display that does not show the band.
   QRectF panelRect() const;
 
@@ -69,9 +70,8 @@ class DisplayWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool hitButton(const QPoint& pos) const override { return hasTapHandler() && Control::hitButton(pos); }
 
  private:
   Observable<CacheState>& cacheState_;
@@ -79,7 +79,6 @@ class DisplayWidget : public QWidget {
   int number_;
   qreal scale_;
   std::function<void()> onTap_;
-  bool hovered_ = false;
 };
 
 // The preview area: 480 wide at 16:9 in a background colour of the theme, holding a DisplayWidget

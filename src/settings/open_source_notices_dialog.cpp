@@ -35,9 +35,6 @@ class NoticeRow : public Control {
     layout->addWidget(new GlyphIcon("chevron_right", 20, GlyphIcon::Tone::secondary), 0, Qt::AlignVCenter);
   }
 
- signals:
-  void clicked();
-
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -46,14 +43,6 @@ class NoticeRow : public Control {
     p.setBrush(isHovered() ? theme().tileColor : QColor(Qt::transparent));
     p.drawRoundedRect(QRectF(rect()), 8, 8);
     paintFocusRing(p, QRectF(rect()), 8);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-      return emit clicked();
-    Control::keyPressEvent(event);
   }
 };
 
@@ -101,6 +90,7 @@ OpenSourceNoticesDialog::OpenSourceNoticesDialog(QWidget* window, const QString&
   scroll->setWidget(rows);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // its rows are the Tab stops
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->verticalScrollBar()->setStyleSheet(scrollBarStyle(AThemeProvider::of(window)));
   listLayout->addWidget(scroll, 1);

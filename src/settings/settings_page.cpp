@@ -1,6 +1,7 @@
 #include "settings/settings_page.h"
 
 #include "settings/widgets/divider.h"
+#include "settings/widgets/focus_chain.h"
 #include "settings/widgets/notice_line.h"
 #include "settings/widgets/setting_tile.h"
 #include "settings/widgets/sidebar_item.h"
@@ -63,7 +64,7 @@ SettingsPage::SettingsPage(QString logoPath, std::vector<Entry> entries, QWidget
   layout->setSpacing(0);
 
   // The sidebar.
-  auto* sidebar = new QWidget;
+  auto* sidebar = sidebar_ = new QWidget;
   sidebar->setObjectName(QStringLiteral("sidebar"));
   sidebar->setFixedWidth(sidebarWidth);
   auto* side = new QVBoxLayout(sidebar);
@@ -97,18 +98,18 @@ SettingsPage::SettingsPage(QString logoPath, std::vector<Entry> entries, QWidget
   side->addWidget(heading);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     auto* item = new SidebarItem(entries_[i].icon, entries_[i].label);
-    connect(item, &SidebarItem::activated, this, [this, i] { select(static_cast<int>(i)); });
+    connect(item, &SidebarItem::clicked, this, [this, i] { select(static_cast<int>(i)); });
     side->addWidget(item);
     items_.push_back(item);
   }
   side->addStretch(1);
-  exit_ = new SidebarItem("logout", QStringLiteral("Exit"));
-  connect(exit_, &SidebarItem::activated, this, &SettingsPage::exitRequested);
+  exit_ = new SidebarItem("logout", QStringLiteral("Exit"), SidebarItem::Kind::action);
+  connect(exit_, &SidebarItem::clicked, this, &SettingsPage::exitRequested);
   side->addWidget(exit_);
   layout->addWidget(sidebar);
 
   // The content area with the page card.
-  auto* content = new QWidget;
+  auto* content = content_ = new QWidget;
   content->setObjectName(QStringLiteral("contentArea"));
   auto* area = new QVBoxLayout(content);
   area->setContentsMargins(cardMargin, cardMargin, cardMargin, cardMargin);
@@ -125,6 +126,8 @@ SettingsPage::SettingsPage(QString logoPath, std::vector<Entry> entries, QWidget
   auto* inCard = new QVBoxLayout(card_);
   inCard->setContentsMargins(cardInset, cardInset, cardInset, cardInset);
   scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("pageScroll"));
+  scroll_->setFocusPolicy(Qt::NoFocus);  // the page's controls are the Tab stops, not the page
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -155,6 +158,10 @@ void SettingsPage::select(int index) {
 }
 
 void SettingsPage::setNotice(const QString& text) { notice_->setNotice(text); }
+
+QList<QWidget*> SettingsPage::tabChain() const {
+  return inReadingOrder(tabStops(sidebar_)) + inReadingOrder(tabStops(content_));
+}
 
 void SettingsPage::paintEvent(QPaintEvent*) {
   QPainter p(this);

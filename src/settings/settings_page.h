@@ -32,6 +32,8 @@ class SettingsPage : public QWidget {
   // The page shown in the card (null for an empty card).
   QWidget* currentPage() const { return page_; }
   SidebarItem* entryItem(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+  // The Tab stops of the sidebar, then those of the content area, each in reading order.
+  QList<QWidget*> tabChain() const;
   SidebarItem* exitItem() const { return exit_; }
   // Shows `text` in the notice line at the top of the content area; empty hides it.
   void setNotice(const QString& text);
@@ -51,6 +53,8 @@ class SettingsPage : public QWidget {
   std::vector<SidebarItem*> items_;
   SidebarItem* exit_;
   NoticeLine* notice_;
+  QWidget* sidebar_;
+  QWidget* content_;
   QWidget* card_;
   QScrollArea* scroll_;
   QWidget* page_ = nullptr;

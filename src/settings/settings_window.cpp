@@ -1,18 +1,37 @@
 #include "settings/settings_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 #include "settings/exit_dialog.h"
 #include "settings/widgets/control.h"
+#include "settings/widgets/focus_chain.h"
 #include "settings/widgets/modal_dialog.h"
 
 namespace {
+
+constexpr int revealMargin = 12;  // room above and below a control scrolled into view, for its ring
+
+// Scrolls `scroll` up or down just enough to show `widget` whole (its top, if it is taller than
+// the view). Only up and down: a control that a row of its own scrolls sideways is that row's.
+void revealIn(QScrollArea* scroll, const QWidget* widget) {
+  const QRect r(widget->mapTo(scroll->widget(), QPoint(0, 0)), widget->size());
+  QScrollBar* bar = scroll->verticalScrollBar();
+  const int view = scroll->viewport()->height();
+  if (r.top() - revealMargin < bar->value())
+    bar->setValue(r.top() - revealMargin);
+  else if (r.bottom() + revealMargin >= bar->value() + view)
+    bar->setValue(std::min(r.top() - revealMargin, r.bottom() + revealMargin - view + 1));
+}
 
 // Moves or resizes the window: through the window manager when it can, else by following the
 // pointer (edges == 0 means move).
@@ -75,7 +94,6 @@ class CloseButton : public Control {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(18, 18);
   }
-  std::function<void()> onPress;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -84,14 +102,6 @@ class CloseButton : public Control {
     const ATheme& t = theme();
     paintIcon(p, QRectF(rect()), "close", 18, isHovered() ? t.primaryTextColor : t.secondaryTextColor);
     paintFocusRing(p, QRectF(rect()), 9);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onPress) onPress();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onPress)
-      return onPress();
-    Control::keyPressEvent(event);
   }
 };
 
@@ -116,8 +126,9 @@ SettingsWindow::SettingsWindow(SettingsWindowDeps deps, QWidget* parent)
                           Qt::BottomEdge | Qt::LeftEdge, Qt::BottomEdge | Qt::RightEdge})
     handles_.push_back(new FrameGrip(edges, this));
   auto* close = new CloseButton(this);
-  close->onPress = [this] { hideOrMinimise(); };
+  connect(close, &QAbstractButton::clicked, this, &SettingsWindow::hideOrMinimise);
   close_ = close;
+  qApp->installEventFilter(this);
   shape_ = createWindowShape(this);
   connect(shape_.get(), &WindowShape::activeChanged, this, [this](bool cut) {
     if (cut) cutToOutline();
@@ -143,6 +154,31 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
   // What no control or dialog took: Escape and Control+W put the window away, as its close button.
   if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close)) return hideOrMinimise();
   QWidget::keyPressEvent(event);
+}
+
+bool SettingsWindow::focusNextPrevChild(bool next) {
+  QList<QWidget*> chain = host_->tabChain();
+  if (close_->isVisible()) chain.append(close_);
+  return moveFocusAlong(chain, next);
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Once what is waiting to be laid out is (a panel just opened, a page just built).
+    if (widget && widget->window() == this)
+      QMetaObject::invokeMethod(
+          this,
+          [widget = QPointer<QWidget>(widget)] {
+            if (!widget || !widget->hasFocus()) return;
+            for (QWidget* a = widget->parentWidget(); a; a = a->parentWidget())
+              if (auto* scroll = qobject_cast<QScrollArea*>(a);
+                  scroll && scroll->widget() && scroll->widget()->isAncestorOf(widget))
+                revealIn(scroll, widget);
+          },
+          Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void SettingsWindow::resizeEvent(QResizeEvent*) {

@@ -5,6 +5,9 @@
 // Moving and resizing go through the window manager, so they feel native; where it cannot, the
 // frame does it itself. A close request hides the window, or minimises it on a desktop without
 // a tray, where a hidden window could not be found again.
+//
+// For the keyboard: Tab follows the reading order, a control that takes the focus is scrolled into
+// view, and Escape or Control+W put the window away.
 
 #include "settings/settings_page.h"
 #include "theme.h"
@@ -51,6 +54,10 @@ class SettingsWindow : public QWidget {
   void resizeEvent(QResizeEvent*) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab goes through the sidebar, then the page, then the close button, each in reading order.
+  bool focusNextPrevChild(bool next) override;
+  // A control that takes the focus other than by a click is scrolled into view.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void placeOverlays();

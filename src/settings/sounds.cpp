@@ -28,7 +28,7 @@ SoundPage::SoundPage(SoundPageDeps deps, QWidget* parent) : QWidget(parent), dep
   enabled_->setObjectName(QStringLiteral("enable_sounds"));
   enable->setTrailing(enabled_);
   // The page follows cacheState after the write; nothing else to do.
-  connect(enabled_, &ToggleSwitch::toggled, this, [this](bool on) {
+  connect(enabled_, &ToggleSwitch::clicked, this, [this](bool on) {
     fireAndForget(deps_.store.put("enable_sounds", on), "Writing enable_sounds failed");
   });
   layout->addWidget(enable);

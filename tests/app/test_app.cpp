@@ -7,18 +7,14 @@
 #include "settings/about.h"
 #include "settings/check_update_dialog.h"
 #include "settings/widgets/setting_tile.h"
-#include "fake_display_service.h"
-#include "fake_launch_at_login.h"
 #include "fake_messenger.h"
 #include "fake_sound_handler.h"
-#include "fake_system_tray.h"
-#include "fake_timer_source.h"
-#include "fake_url_opener.h"
 #include "local_http_server.h"
 #include "run_task.h"
 #include "settings/widgets/notice_line.h"
 #include "settings/widgets/toggle_switch.h"
 #include "store_troubles.h"
+#include "window_zero_fakes.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -30,25 +26,6 @@
 namespace {
 
 Json documentArgs(const CacheState& s) { return Json::array({s.toJson()}); }
-
-// Window 0's facilities, all fakes, for a settings window started in the test.
-struct WindowZeroFakes {
-  FakeMessenger messenger;
-  WindowController controller{0};
-  Observable<CacheState> cacheState{CacheState()};
-  FakeLaunchAtLogin login;
-  Observable<ATheme> themeSignal{ATheme::light()};
-  FakeSystemTray tray;
-  FakeUrlOpener urls;
-  FakeTimerSource timers;
-  FakeDisplayService displays;
-
-  WindowZeroFakes() { messenger.subWindowIds = {1, 2}; }
-  SettingsApp::Deps deps(const QString& dataDirectory, ReleaseRepository releases = ReleaseRepository::fromBuild()) {
-    return {messenger, controller, cacheState, login, themeSignal, tray, urls, timers, displays,
-            "/opt/tappora/tappora", TAPPORA_TEST_APP_DIR, dataDirectory, std::move(releases)};
-  }
-};
 
 // The switch of the page shown with this accessible name.
 QWidget* control(SettingsApp& app, const QString& name) {

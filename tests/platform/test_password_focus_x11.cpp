@@ -345,12 +345,7 @@ int main(int argc, char** argv) {
   PrivateXServer server;
   server.startAndExport();
   PrivateSessionBus bus;
-  bus.startAndExport();
-  qunsetenv("AT_SPI_BUS_ADDRESS");
-  if (!bus.startAccessibilityBus(QString::fromStdString(server.display()))) {
-    std::fprintf(stderr, "The accessibility bus could not be started\n");
-    return 1;
-  }
+  bus.startAccessibleAndExport(QString::fromStdString(server.display()));
   xServer = &server;
   sessionBus = &bus;
   qputenv("QT_QPA_PLATFORM", "xcb");

@@ -31,9 +31,12 @@ void keepScreenshot(QWidget* widget, const QString& name) {
   if (!dir.isEmpty()) widget->grab().save(QDir(dir).filePath(name + ".png"));
 }
 
+// The value of the row named `row`: the text in it that the mouse can select.
 QLabel* valueOf(QWidget* page, const QString& row) {
-  for (QLabel* label : page->findChildren<QLabel*>())
-    if (label->accessibleName() == row) return label;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (w->accessibleName() == row && !qobject_cast<QLabel*>(w))
+      for (QLabel* label : w->findChildren<QLabel*>())
+        if (label->textInteractionFlags() & Qt::TextSelectableByMouse) return label;
   return nullptr;
 }
 
@@ -154,6 +157,13 @@ void TestAbout::opensEachLinkWithTheSystemHandler() {
   // A click on the link text: the label is exactly as wide as its text.
   QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
   QCOMPARE(urls_.opened, QList<QUrl>{target});
+  // From the keyboard the row is the link, one Tab stop (the text is none): Enter opens it.
+  QWidget* link = label->parentWidget();
+  QVERIFY(link->focusPolicy() & Qt::TabFocus);
+  QVERIFY(!(label->focusPolicy() & Qt::TabFocus));
+  link->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(link, Qt::Key_Return);
+  QCOMPARE(urls_.opened, (QList<QUrl>{target, target}));
 }
 
 void TestAbout::licensesOpenTheNotices() {

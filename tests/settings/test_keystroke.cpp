@@ -169,6 +169,26 @@ class TestKeystroke : public QObject {
     QVERIFY(f.store.log.empty());
   }
 
+  // From the keyboard a picture is a button: Space zooms it and the focus goes on to the back
+  // button, whose Space gives the overview back with the focus on the picture that was zoomed.
+  void zoomAndBackFromTheKeyboard() {
+    PageFixture f;
+    f.open();
+    auto* preview = f.page->preview();
+    DisplayWidget* second = preview->pictures()[1];
+    QVERIFY(second->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(second->accessibleName(), QString("Display 2"));
+    second->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(second, Qt::Key_Space);
+    QVERIFY(preview->zoomed() == std::optional<int>(1));
+    QCOMPARE(QApplication::focusWidget(), preview->backButton());
+    QVERIFY(preview->backButton()->focusRingVisible());
+    QTest::keyClick(preview->backButton(), Qt::Key_Space);
+    QVERIFY(!preview->zoomed());
+    QCOMPARE(QApplication::focusWidget(), preview->pictures()[1]);
+    QVERIFY(f.store.log.empty());
+  }
+
   void zoomedDisplayThatGoesAwayGivesTheOverviewBack() {
     PageFixture f;
     f.open();

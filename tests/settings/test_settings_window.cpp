@@ -257,6 +257,8 @@ class TestSettingsWindow : public QObject {
     QVERIFY(!tray.press());  // no listener once it is gone
   }
 
+  // The page entries are one Tab stop, at the selected entry; the arrow keys go through them and
+  // select each (as radio buttons do). Then Exit and the close button.
   void keyboardReachesSidebarAndCloseButton() {
     WindowFixture f;
     SettingsPage* host = f.window->pageHost();
@@ -267,14 +269,24 @@ class TestSettingsWindow : public QObject {
       if (!reached.contains(focus)) reached << focus;
       QTest::keyClick(focus, Qt::Key_Tab);
     }
-    for (int i = 0; i < 5; ++i) QVERIFY(reached.contains(host->entryItem(i)));
-    QVERIFY(reached.contains(host->exitItem()));
-    QVERIFY(reached.contains(f.window->closeButton()));
+    QCOMPARE(reached, (QList<QWidget*>{host->entryItem(0), host->exitItem(), f.window->closeButton()}));
     QCOMPARE(f.window->closeButton()->accessibleName(), QString("Close"));
-    // Space on an entry selects it.
-    host->entryItem(3)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(host->entryItem(3), Qt::Key_Space);
+    host->entryItem(0)->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QCOMPARE(QApplication::focusWidget(), host->entryItem(i));
+      QCOMPARE(host->selectedIndex(), i);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(host->selectedIndex(), 3);
+    // Tab now stops at the selected entry.
+    host->exitItem()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host->exitItem(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), host->entryItem(3));
+    // Space on an entry selects it.
+    host->entryItem(1)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(host->entryItem(1), Qt::Key_Space);
+    QCOMPARE(host->selectedIndex(), 1);
   }
 };
 

@@ -55,7 +55,7 @@ class TestWidgets : public QObject {
     QFETCH(QString, how);
     ThemedHost host;
     auto* toggle = host.place(new ToggleSwitch);
-    QSignalSpy toggled(toggle, &ToggleSwitch::toggled);
+    QSignalSpy toggled(toggle, &ToggleSwitch::clicked);
     toggle->setChecked(true);  // showing a stored value is silent
     QCOMPARE(toggled.count(), 0);
     toggle->setFocus();
@@ -253,7 +253,7 @@ class TestWidgets : public QObject {
   void checkBoxTogglesAndPaintsInTheAccent() {
     ThemedHost host(ATheme::dark());
     auto* box = host.place(new AccentCheckBox);
-    QSignalSpy toggled(box, &AccentCheckBox::toggled);
+    QSignalSpy toggled(box, &AccentCheckBox::clicked);
     box->setChecked(true);
     QCOMPARE(toggled.count(), 0);
     QImage image = host.render(box);
@@ -422,8 +422,8 @@ class TestWidgets : public QObject {
 
   void sidebarItemActivates() {
     ThemedHost host;
-    auto* item = host.place(new SidebarItem("logout", "Exit"), {10, 10}, {176, 40});
-    QSignalSpy activated(item, &SidebarItem::activated);
+    auto* item = host.place(new SidebarItem("logout", "Exit", SidebarItem::Kind::action), {10, 10}, {176, 40});
+    QSignalSpy activated(item, &SidebarItem::clicked);
     QTest::mouseClick(item, Qt::LeftButton);
     item->setFocus();
     QTest::keyClick(item, Qt::Key_Space);

@@ -56,6 +56,15 @@ void PrivateSessionBus::startAndExport() {
   qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
 }
 
+void PrivateSessionBus::startAccessibleAndExport(const QString& display) {
+  startAndExport();
+  qunsetenv("AT_SPI_BUS_ADDRESS");
+  if (!startAccessibilityBus(display)) {
+    std::fprintf(stderr, "The accessibility bus could not be started\n");
+    std::exit(1);
+  }
+}
+
 QProcessEnvironment PrivateSessionBus::environment(const QString& display) const {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);

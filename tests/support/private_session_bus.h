@@ -21,6 +21,9 @@ class PrivateSessionBus {
   // Starts and points DBUS_SESSION_BUS_ADDRESS at it, for a process about to use the session bus;
   // ends the process with a message when it cannot start.
   void startAndExport();
+  // The same, and the accessibility bus for X display `display` on it (the one the session
+  // names, not another from the environment).
+  void startAccessibleAndExport(const QString& display);
 
   const QString& address() const { return address_; }
   // The environment of a client of this bus on `display`.

@@ -1,41 +1,20 @@
 #include "settings/widgets/accent_check_box.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 AccentCheckBox::AccentCheckBox(QWidget* parent) : Control(parent) {
+  setCheckable(true);
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
-}
-
-void AccentCheckBox::setChecked(bool checked) {
-  if (checked == checked_) return;
-  checked_ = checked;
-  update();
-}
-
-void AccentCheckBox::userToggle() {
-  setChecked(!checked_);
-  emit toggled(checked_);
-}
-
-void AccentCheckBox::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) userToggle();
-}
-
-void AccentCheckBox::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space) return userToggle();
-  Control::keyPressEvent(event);
 }
 
 void AccentCheckBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const ATheme& t = theme();
-  const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-  if (checked_) {
+  const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+  if (isChecked()) {
     p.setPen(Qt::NoPen);
     p.setBrush(isHovered() ? accentColor.lighter(112) : accentColor);
     p.drawRoundedRect(box, 4, 4);

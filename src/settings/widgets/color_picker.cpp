@@ -51,7 +51,7 @@ void paintCheckerboard(QPainter& painter, const QRectF& rect, qreal cell) {
 
 // --- ColorPlane -------------------------------------------------------------------------------
 
-ColorPlane::ColorPlane(ColorPicker& picker, QWidget* parent) : Control(parent), picker_(picker) {
+ColorPlane::ColorPlane(ColorPicker& picker, QWidget* parent) : ValueControl(parent), picker_(picker) {
   setObjectName(QStringLiteral("colorPlane"));
   setAccessibleName(QStringLiteral("Saturation and brightness"));
   setCursor(Qt::CrossCursor);
@@ -69,7 +69,7 @@ void ColorPlane::pickAt(QPointF point) {
 }
 
 void ColorPlane::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return Control::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return ValueControl::mousePressEvent(event);
   pickAt(event->position());
 }
 
@@ -85,7 +85,7 @@ void ColorPlane::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: s += step; break;
     case Qt::Key_Up: v += step; break;
     case Qt::Key_Down: v -= step; break;
-    default: return Control::keyPressEvent(event);
+    default: return ValueControl::keyPressEvent(event);
   }
   picker_.setHsva(picker_.hue(), clamp01(s), clamp01(v), picker_.alpha());
 }
@@ -117,7 +117,7 @@ void ColorPlane::paintEvent(QPaintEvent*) {
 // --- ColorStrip -------------------------------------------------------------------------------
 
 ColorStrip::ColorStrip(ColorPicker& picker, Channel channel, QWidget* parent)
-    : Control(parent), picker_(picker), channel_(channel) {
+    : ValueControl(parent), picker_(picker), channel_(channel) {
   const bool hue = channel == Channel::hue;
   setObjectName(hue ? QStringLiteral("hueStrip") : QStringLiteral("alphaStrip"));
   setAccessibleName(hue ? QStringLiteral("Hue") : QStringLiteral("Opacity"));
@@ -128,16 +128,24 @@ ColorStrip::ColorStrip(ColorPicker& picker, Channel channel, QWidget* parent)
 
 qreal ColorStrip::xOf(qreal amount) const { return inset + amount * (width() - 2 * inset); }
 
-void ColorStrip::pickAt(qreal x) {
-  const qreal amount = clamp01((x - inset) / std::max<qreal>(1, width() - 2 * inset));
+qreal ColorStrip::amount() const { return channel_ == Channel::hue ? picker_.hue() : picker_.alpha(); }
+
+std::optional<ValueControl::Range> ColorStrip::accessibleRange() const {
+  return Range{amount(), 0.0, 1.0, ColorPicker::smallStep};
+}
+
+void ColorStrip::setAmount(qreal amount) {
+  amount = clamp01(amount);
   if (channel_ == Channel::hue)
     picker_.setHsva(amount, picker_.saturation(), picker_.value(), picker_.alpha());
   else
     picker_.setHsva(picker_.hue(), picker_.saturation(), picker_.value(), amount);
 }
 
+void ColorStrip::pickAt(qreal x) { setAmount((x - inset) / std::max<qreal>(1, width() - 2 * inset)); }
+
 void ColorStrip::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return Control::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return ValueControl::mousePressEvent(event);
   pickAt(event->position().x());
 }
 
@@ -146,7 +154,7 @@ void ColorStrip::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ColorStrip::keyPressEvent(QKeyEvent* event) {
-  const qreal current = channel_ == Channel::hue ? picker_.hue() : picker_.alpha();
+  const qreal current = amount();
   qreal next = current;
   switch (event->key()) {
     case Qt::Key_Left:
@@ -155,13 +163,9 @@ void ColorStrip::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up: next = current + stepOf(event); break;
     case Qt::Key_Home: next = 0; break;
     case Qt::Key_End: next = 1; break;
-    default: return Control::keyPressEvent(event);
+    default: return ValueControl::keyPressEvent(event);
   }
-  next = clamp01(next);
-  if (channel_ == Channel::hue)
-    picker_.setHsva(next, picker_.saturation(), picker_.value(), picker_.alpha());
-  else
-    picker_.setHsva(picker_.hue(), picker_.saturation(), picker_.value(), next);
+  setAmount(next);
 }
 
 void ColorStrip::paintEvent(QPaintEvent*) {
@@ -190,9 +194,8 @@ void ColorStrip::paintEvent(QPaintEvent*) {
   p.setPen(QPen(AThemeProvider::of(this).borderColor, 0.5));
   p.setBrush(Qt::NoBrush);
   p.drawPath(shape);
-  const qreal amount = channel_ == Channel::hue ? picker_.hue() : picker_.alpha();
   const QColor fill = channel_ == Channel::hue ? QColor::fromHsvF(wrapHue(picker_.hue()), 1.0, 1.0) : picker_.color();
-  paintMarker(p, QPointF(xOf(amount), height() / 2.0), markerRadius, fill);
+  paintMarker(p, QPointF(xOf(amount()), height() / 2.0), markerRadius, fill);
   paintFocusRing(p, QRectF(rect()), height() / 2.0);
 }
 
@@ -238,4 +241,6 @@ void ColorPicker::apply(qreal hue, qreal saturation, qreal value, qreal alpha) {
   plane_->update();
   hueStrip_->update();
   alphaStrip_->update();
+  hueStrip_->announceValue();
+  alphaStrip_->announceValue();
 }

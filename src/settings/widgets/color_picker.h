@@ -14,7 +14,7 @@
 class ColorPicker;
 
 // The saturation/value square: saturation grows to the right, value upwards.
-class ColorPlane : public Control {
+class ColorPlane : public ValueControl {
   Q_OBJECT
  public:
   explicit ColorPlane(ColorPicker& picker, QWidget* parent = nullptr);
@@ -33,13 +33,18 @@ class ColorPlane : public Control {
 };
 
 // A horizontal strip for the hue (0 to 1 around the colour wheel) or the alpha (0 to 1).
-class ColorStrip : public Control {
+class ColorStrip : public ValueControl {
   Q_OBJECT
  public:
   enum class Channel { hue, alpha };
   ColorStrip(ColorPicker& picker, Channel channel, QWidget* parent = nullptr);
   Channel channel() const { return channel_; }
   qreal xOf(qreal amount) const;
+  // The hue or the alpha, 0 to 1.
+  qreal amount() const;
+
+  std::optional<Range> accessibleRange() const override;
+  void setAccessibleValue(double value) override { setAmount(value); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -49,6 +54,7 @@ class ColorStrip : public Control {
 
  private:
   void pickAt(qreal x);
+  void setAmount(qreal amount);
   ColorPicker& picker_;
   Channel channel_;
 };

@@ -12,7 +12,7 @@ constexpr qreal thumbRadius = 5;
 constexpr qreal sidePad = thumbRadius + 3;  // room for the thumb and the focus ring at both ends
 }  // namespace
 
-CompactSlider::CompactSlider(QWidget* parent) : Control(parent) {
+CompactSlider::CompactSlider(QWidget* parent) : ValueControl(parent) {
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -22,6 +22,7 @@ void CompactSlider::setValue(double value) {
   if (value == value_) return;
   value_ = value;
   update();
+  announceValue();
 }
 
 void CompactSlider::setRange(double minimum, double maximum) {
@@ -48,11 +49,12 @@ void CompactSlider::userSet(double value) {
   if (value == value_) return;
   value_ = value;
   update();
+  announceValue();
   emit valueChanged(value_);
 }
 
 void CompactSlider::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return Control::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return ValueControl::mousePressEvent(event);
   dragging_ = true;
   userSet(valueAt(event->position().x()));
 }
@@ -88,7 +90,7 @@ void CompactSlider::keyPressEvent(QKeyEvent* event) {
       userSet(max_);
       break;
     default:
-      Control::keyPressEvent(event);
+      ValueControl::keyPressEvent(event);
   }
 }
 
@@ -111,9 +113,7 @@ void CompactSlider::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::white);
   p.drawEllipse(thumb);
   if (focusRingVisible()) {
-    QColor ring = accentColor;
-    ring.setAlphaF(0.55);
-    p.setPen(QPen(ring, 2));
+    p.setPen(QPen(accentColor, 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(thumb.adjusted(-2.5, -2.5, 2.5, 2.5));
   }

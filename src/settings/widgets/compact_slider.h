@@ -1,12 +1,12 @@
 #pragma once
 // A compact horizontal slider over a real range: a 6-pixel track, the active part in the accent
-// colour, a white thumb of radius 5 and no halo. `valueChanged` reports every change the user
-// makes (press, each step of a drag, arrow keys), so a listener can follow a drag live;
+// colour, a white thumb of radius 5 and no halo. `valueChanged` reports every change the user makes (press, each step
+// of a drag, arrow keys, a screen reader setting the value), so a listener can follow a drag live;
 // setValue is silent.
 
 #include "settings/widgets/control.h"
 
-class CompactSlider : public Control {
+class CompactSlider : public ValueControl {
   Q_OBJECT
   Q_PROPERTY(double value READ value WRITE setValue)
  public:
@@ -22,10 +22,12 @@ class CompactSlider : public Control {
   void setSingleStep(double step) { singleStep_ = step; }
   void setPageStep(double step) { pageStep_ = step; }
   double singleStep() const { return singleStep_; }
-
   // Where the thumb's centre is for a value, and the value under an x position, in widget pixels.
   qreal positionOf(double value) const;
   double valueAt(qreal x) const;
+
+  std::optional<Range> accessibleRange() const override { return Range{value_, min_, max_, singleStep_}; }
+  void setAccessibleValue(double value) override { userSet(value); }
 
   QSize sizeHint() const override { return {200, 22}; }
   QSize minimumSizeHint() const override { return {60, 22}; }

@@ -1,7 +1,5 @@
 #include "settings/widgets/cursor_theme_tile.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -16,46 +14,23 @@ CursorThemeTile::CursorThemeTile(std::string themeName, QWidget* parent)
     : Control(parent), name_(std::move(themeName)) {
   setObjectName(QString::fromStdString(name_));
   setAccessibleName(QString::fromStdString(name_));
+  setCheckable(true);
+  setAutoExclusive(true);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(side, side);
-}
-
-void CursorThemeTile::setSelected(bool selected) {
-  if (selected == selected_) return;
-  selected_ = selected;
-  update();
-}
-
-void CursorThemeTile::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return Control::mousePressEvent(event);
-  pressed_ = true;
-  update();
-}
-
-void CursorThemeTile::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  update();
-  if (wasPressed && rect().contains(event->position().toPoint())) emit activated();
-}
-
-void CursorThemeTile::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    return emit activated();
-  Control::keyPressEvent(event);
 }
 
 void CursorThemeTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const ATheme& t = theme();
-  QColor fill = selected_ ? accentColor : t.tileColor;
+  const bool selected = isChecked();
+  QColor fill = selected ? accentColor : t.tileColor;
   // Press feedback: a shade over the tile while the pointer is on it, deeper while pressed.
-  if (pressed_)
-    fill = t.isDark() || selected_ ? fill.lighter(selected_ ? 115 : 160) : fill.darker(112);
+  if (isDown())
+    fill = t.isDark() || selected ? fill.lighter(selected ? 115 : 160) : fill.darker(112);
   else if (isHovered())
-    fill = t.isDark() || selected_ ? fill.lighter(selected_ ? 108 : 130) : fill.darker(105);
+    fill = t.isDark() || selected ? fill.lighter(selected ? 108 : 130) : fill.darker(105);
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   const QRectF box = QRectF(rect());
@@ -63,14 +38,14 @@ void CursorThemeTile::paintEvent(QPaintEvent*) {
 
   const CursorTheme* found = findCursorTheme(name_);
   const CursorTheme theme = found ? *found : CursorTheme{name_};
-  const auto painter = theme.cursorPainter(selected_ ? QColor(Qt::white) : t.primaryTextColor);
+  const auto painter = theme.cursorPainter(selected ? QColor(Qt::white) : t.primaryTextColor);
   p.save();
   p.translate(box.center());
   p.scale(drawingScale, drawingScale);
   p.translate(-canvasSide / 2.0, -canvasSide / 2.0);
   painter->paint(p, QSizeF(canvasSide, canvasSide));
   p.restore();
-  paintFocusRing(p, box, tileRadius);
+  paintFocusRing(p, box, tileRadius, selected);
 }
 
 CursorThemeGrid::CursorThemeGrid(QWidget* parent) : QWidget(parent) {

@@ -2,7 +2,8 @@
 // The preview of one cursor theme, drawn by the theme's own painter (the one the overlay uses):
 // a rounded tile with a 6-pixel margin around a 45 × 45 canvas, the drawing scaled by 0.6 about
 // its centre. The selected tile is accent blue with the shape in white; the others show the
-// shape in the text colour. A click, Space or Enter emits `activated`.
+// shape in the text colour. The tiles are radio buttons of an exclusive group; a click, Space or
+// Enter emits `clicked`.
 //
 // CursorThemeGrid lays such tiles out in centred rows that wrap, 12 pixels apart.
 
@@ -21,23 +22,14 @@ class CursorThemeTile : public Control {
   explicit CursorThemeTile(std::string themeName, QWidget* parent = nullptr);
 
   const std::string& themeName() const { return name_; }
-  bool isSelected() const { return selected_; }
-  void setSelected(bool selected);
+  bool isSelected() const { return isChecked(); }
   QSize sizeHint() const override { return {canvasSide + 2 * margin, canvasSide + 2 * margin}; }
-
- signals:
-  void activated();
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::string name_;
-  bool selected_ = false;
-  bool pressed_ = false;
 };
 
 class CursorThemeGrid : public QWidget {

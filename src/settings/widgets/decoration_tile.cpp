@@ -51,16 +51,6 @@ void ColorSwatch::setColor(const QColor& colour) {
   update();
 }
 
-void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void ColorSwatch::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    return emit clicked();
-  Control::keyPressEvent(event);
-}
-
 void ColorSwatch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

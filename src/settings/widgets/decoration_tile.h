@@ -39,13 +39,8 @@ class ColorSwatch : public Control {
   QColor color() const { return colour_; }
   QSize sizeHint() const override { return {30, 20}; }
 
- signals:
-  void clicked();
-
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QColor colour_;

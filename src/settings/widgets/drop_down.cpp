@@ -1,6 +1,6 @@
 #include "settings/widgets/drop_down.h"
 
-#include "settings/widgets/control.h"
+#include "settings/widgets/control_accessibility.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -15,7 +15,8 @@ QString rgba(const QColor& c) {
 }
 }  // namespace
 
-DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
+DropDown::DropDown(QWidget* parent) : QComboBox(parent), ControlCues(this) {
+  installControlAccessibility();
   setFont(windowFont(14));
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -33,7 +34,7 @@ void DropDown::restyle() {
   setStyleSheet(QStringLiteral(
                     "QComboBox { background: transparent; border: none; border-radius: 8px; color: %1;"
                     " padding: 6px %6px 6px 8px; }"
-                    "QComboBox:hover, QComboBox:focus { background: %5; }"
+                    "QComboBox:hover { background: %5; }"
                     "QComboBox::drop-down { border: none; width: %6px; }"
                     "QComboBox::down-arrow { image: none; }"
                     "QComboBox QAbstractItemView { background: %2; color: %1; border: 0.5px solid %3;"
@@ -43,6 +44,11 @@ void DropDown::restyle() {
                     .arg(rgba(t.primaryTextColor), rgba(t.tileColor), rgba(t.borderColor), rgba(accentColor),
                          rgba(hover))
                     .arg(arrowBox));
+}
+
+bool DropDown::event(QEvent* event) {
+  follow(event);
+  return QComboBox::event(event);
 }
 
 void DropDown::changeEvent(QEvent* event) {
@@ -62,11 +68,11 @@ void DropDown::showEvent(QShowEvent* event) {
 void DropDown::paintEvent(QPaintEvent* event) {
   // A widget with a style sheet keeps its own palette, so a theme change may reach it only as the
   // repaint that the provider asks of every widget.
-  if (styledDark_ != AThemeProvider::of(this).isDark())
-    QMetaObject::invokeMethod(this, &DropDown::restyle, Qt::QueuedConnection);
+  const ATheme& t = AThemeProvider::of(this);
+  if (styledDark_ != t.isDark()) QMetaObject::invokeMethod(this, &DropDown::restyle, Qt::QueuedConnection);
   QComboBox::paintEvent(event);
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
-  paintIcon(p, QRectF(width() - arrowBox, 0, arrowBox, height()), "arrow_drop_down", 22,
-            AThemeProvider::of(this).primaryTextColor);
+  paintIcon(p, QRectF(width() - arrowBox, 0, arrowBox, height()), "arrow_drop_down", 22, t.primaryTextColor);
+  paintFocusRing(p, QRectF(rect()), 8);
 }

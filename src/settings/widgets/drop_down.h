@@ -4,16 +4,17 @@
 // every choice the user makes, also of the entry already shown. The wheel scrolls the page, never
 // the choice: turning it over the list while reading the page must not pick anything.
 
-#include "theme.h"
+#include "settings/widgets/control.h"
 
 #include <QComboBox>
 
-class DropDown : public QComboBox {
+class DropDown : public QComboBox, public ControlCues {
   Q_OBJECT
  public:
   explicit DropDown(QWidget* parent = nullptr);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

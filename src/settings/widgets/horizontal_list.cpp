@@ -1,5 +1,6 @@
 #include "settings/widgets/horizontal_list.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,16 +24,6 @@ ListArrow::ListArrow(bool forward, QWidget* parent) : Control(parent), forward_(
   setAccessibleName(forward ? QStringLiteral("Scroll forward") : QStringLiteral("Scroll back"));
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
-}
-
-void ListArrow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void ListArrow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    return emit clicked();
-  Control::keyPressEvent(event);
 }
 
 void ListArrow::paintEvent(QPaintEvent*) {
@@ -61,6 +52,9 @@ HorizontalList::HorizontalList(QWidget* parent) : QWidget(parent) {
   forward_ = new ListArrow(true, this);
   back_->hide();
   forward_->hide();
+  // Pointer aids: the keyboard scrolls the row by moving the focus along its tiles.
+  back_->setFocusPolicy(Qt::NoFocus);
+  forward_->setFocusPolicy(Qt::NoFocus);
   connect(back_, &ListArrow::clicked, this, &HorizontalList::back);
   connect(forward_, &ListArrow::clicked, this, &HorizontalList::forward);
 
@@ -204,11 +198,32 @@ void HorizontalList::wheelEvent(QWheelEvent* event) {
 }
 
 bool HorizontalList::eventFilter(QObject* watched, QEvent* event) {
-  if (auto* widget = qobject_cast<QWidget*>(watched)) return dragEvent(widget, event);
-  return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+    reveal(widget);
+  return dragEvent(widget, event);
 }
 
-bool HorizontalList::dragEvent(QWidget*, QEvent* event) {
+QWidget* HorizontalList::itemOf(QWidget* widget) const {
+  while (widget && widget->parentWidget() != content_) widget = widget->parentWidget();
+  return widget;
+}
+
+void HorizontalList::reveal(QWidget* widget) {
+  QWidget* item = itemOf(widget);
+  if (!item) return;
+  const qreal start = targetOffset();
+  qreal to = start;
+  if (item->x() < start)
+    to = item->x();
+  else if (item->geometry().right() + 1 > start + width())
+    to = item->geometry().right() + 1 - width();
+  to = std::clamp(to, 0.0, maxExtent());
+  if (to != start) animateTo(to);
+}
+
+bool HorizontalList::dragEvent(QWidget* widget, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* e = static_cast<QMouseEvent*>(event);
@@ -225,6 +240,10 @@ bool HorizontalList::dragEvent(QWidget*, QEvent* event) {
       if (!pressed_ || !e->buttons().testFlag(Qt::LeftButton)) return false;
       const qreal delta = e->globalPosition().x() - pressAt_.x();
       if (!dragging_ && std::abs(delta) < QApplication::startDragDistance()) return false;
+      if (!dragging_) {
+        // A drag is not a press of the tile it started on.
+        if (auto* button = qobject_cast<QAbstractButton*>(itemOf(widget))) button->setDown(false);
+      }
       dragging_ = true;
       const qreal raw = pressOffset_ - delta;
       const qreal max = maxExtent();

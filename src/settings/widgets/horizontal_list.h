@@ -6,7 +6,8 @@
 // 300, forward while more than 300 remain. Moves take 200 ms, linear.
 //
 // The initial index scrolls its tile into view: 300 pixels per index, at once when the list is
-// first shown, animated when it changes later; index 1 stays where it is.
+// first shown, animated when it changes later; index 1 stays where it is. A tile that takes the
+// focus from the keyboard is scrolled into view as well.
 
 #include "settings/widgets/control.h"
 
@@ -24,13 +25,8 @@ class ListArrow : public Control {
   ListArrow(bool forward, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {28, 28}; }
 
- signals:
-  void clicked();
-
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool forward_;
@@ -87,6 +83,10 @@ class HorizontalList : public QWidget {
   void settle();
   void watch(QWidget* widget);
   bool dragEvent(QWidget* widget, QEvent* event);
+  // The tile that holds `widget`, or null.
+  QWidget* itemOf(QWidget* widget) const;
+  // Moves the row so that the tile holding `widget` shows whole.
+  void reveal(QWidget* widget);
 
   std::vector<QWidget*> items_;
   QWidget* content_;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "settings/widgets/focus_chain.h"
 #include "settings/widgets/setting_tile.h"
 #include "settings/widgets/surface_card.h"
 
@@ -33,16 +34,6 @@ DialogButton::DialogButton(QString label, bool outlined, QWidget* parent)
 QSize DialogButton::sizeHint() const {
   const QFontMetricsF metrics(font());
   return QSize(std::max(96, qCeil(metrics.horizontalAdvance(label_)) + 40), 40);
-}
-
-void DialogButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void DialogButton::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    return emit clicked();
-  Control::keyPressEvent(event);
 }
 
 void DialogButton::paintEvent(QPaintEvent*) {
@@ -123,9 +114,10 @@ void ModalDialog::open() {
   placeCard();
   raise();
   show();
-  // Escape must reach the dialog at once, also when it has no button to focus.
+  // Escape must reach the dialog at once, also when it has no button to focus. The first button
+  // shows its focus ring only when the dialog was opened from the keyboard.
   if (!buttons_.isEmpty())
-    buttons_.first()->setFocus(Qt::TabFocusReason);
+    handFocus(buttons_.first(), focusBefore_);
   else
     setFocus(Qt::OtherFocusReason);
 }
@@ -133,8 +125,9 @@ void ModalDialog::open() {
 void ModalDialog::close() {
   if (closing_) return;
   closing_ = true;
+  const bool keyboard = showsKeyboardFocus(QApplication::focusWidget());
   hide();
-  if (focusBefore_) focusBefore_->setFocus(Qt::OtherFocusReason);
+  if (focusBefore_) focusBefore_->setFocus(keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
   emit closed();
   deleteLater();
 }
@@ -195,20 +188,8 @@ void ModalDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ModalDialog::focusNextPrevChild(bool next) {
-  QList<QWidget*> chain;
-  for (QWidget* w : card_->findChildren<QWidget*>())
-    if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) chain.append(w);
-  if (chain.isEmpty()) return true;
-  // Keep the order of the focus chain the window would use.
-  std::sort(chain.begin(), chain.end(), [](QWidget* a, QWidget* b) {
-    const QPoint pa = a->mapTo(a->window(), QPoint()), pb = b->mapTo(b->window(), QPoint());
-    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-  });
-  const qsizetype at = chain.indexOf(QApplication::focusWidget());
-  const qsizetype n = chain.size();
-  const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n;
-  chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
+  moveFocusAlong(inReadingOrder(tabStops(card_)), next);
+  return true;  // never out of the dialog
 }
 
 QImage ModalDialog::blur(const QImage& source, qreal sigma) {

@@ -21,7 +21,8 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 // A dialog button: a label in the primary text colour, corner radius 8, and a 2-pixel border that
-// is transparent (plain) or in the theme's border colour (outlined). Click, Space or Enter press it.
+// is transparent (plain) or in the theme's border colour (outlined). Click, Space or Enter press it
+// (`clicked`).
 class DialogButton : public Control {
   Q_OBJECT
  public:
@@ -30,13 +31,8 @@ class DialogButton : public Control {
   bool isOutlined() const { return outlined_; }
   QSize sizeHint() const override;
 
- signals:
-  void clicked();
-
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString label_;

@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -10,15 +9,16 @@ namespace {
 constexpr int trackHeight = 32;
 constexpr int trackPadding = 3;
 
-// One option: its text on the track, or in white on the accent pill while chosen.
-class Segment : public QAbstractButton {
+// One option: its text on the track, or in white on the accent pill while chosen. A radio button
+// of the choice's exclusive group.
+class Segment : public Control {
  public:
-  Segment(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+  Segment(const QString& text, QWidget* parent) : Control(parent) {
     setText(text);
     setAccessibleName(text);
     setCheckable(true);
+    setAccessibleRole(QAccessible::RadioButton);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setFont(windowFont(13, QFont::DemiBold));
   }
   QSize sizeHint() const override {
@@ -29,42 +29,23 @@ class Segment : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ATheme& t = AThemeProvider::of(this);
+    const ATheme& t = theme();
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = r.height() / 2;
     if (isChecked()) {
       p.setPen(Qt::NoPen);
       p.setBrush(accentColor);
       p.drawRoundedRect(r, radius, radius);
-    } else if (underMouse()) {
+    } else if (isHovered()) {
       p.setPen(Qt::NoPen);
       p.setBrush(t.borderColor);
       p.drawRoundedRect(r, radius, radius);
     }
-    if (hasFocus() && focusFromKeyboard_) {
-      p.setPen(QPen(isChecked() ? QColor(Qt::white) : accentColor, 1.5));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
-    }
+    paintFocusRing(p, r, radius, isChecked());
     p.setPen(isChecked() ? QColor(Qt::white) : t.primaryTextColor);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());
   }
-  void focusInEvent(QFocusEvent* event) override {
-    focusFromKeyboard_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-  }
-  void enterEvent(QEnterEvent* event) override {
-    update();
-    QAbstractButton::enterEvent(event);
-  }
-  void leaveEvent(QEvent* event) override {
-    update();
-    QAbstractButton::leaveEvent(event);
-  }
-
- private:
-  bool focusFromKeyboard_ = false;
 };
 
 }  // namespace

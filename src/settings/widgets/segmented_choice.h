@@ -1,10 +1,10 @@
 #pragma once
 // A choice of a few options shown side by side in one rounded track; the chosen one is an accent
-// pill. Each option is a checkable button with its text as accessible name, so the keyboard (Tab,
+// pill. Each option is a radio button with its text as accessible name, so the keyboard (Tab,
 // Space, the arrows) and screen readers treat it as Qt's own. `chosen` reports the user's choices
 // only; setCurrentIndex is silent, so a page can show a stored value without writing it back.
 
-#include "theme.h"
+#include "settings/widgets/control.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -3,9 +3,7 @@
 #include "settings/widgets/glyph_icon.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -48,6 +46,7 @@ SettingTile::SettingTile(std::string icon, QString title, QString subtitle, QWid
     : Control(parent), title_(std::move(title)) {
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(title_);
+  setAccessibleRole(QAccessible::Grouping);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(padX, padY, padX, padY);
   outer->setSpacing(0);
@@ -58,7 +57,8 @@ SettingTile::SettingTile(std::string icon, QString title, QString subtitle, QWid
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(makeLabel(title_, 14, QFont::DemiBold));
-  subtitle_ = makeLabel(subtitle, 12.5, QFont::Normal, true);
+  // Made inside the tile: shown while it had no parent, it would be a window of its own for a moment.
+  subtitle_ = makeLabel(subtitle, 12.5, QFont::Normal, true, this);
   // A subtitle longer than the card is wide wraps, rather than widening the page past the window.
   subtitle_->setWordWrap(true);
   subtitle_->setVisible(!subtitle.isEmpty());
@@ -100,6 +100,7 @@ void SettingTile::addRow(QWidget* row, bool indented) {
 void SettingTile::setAction(bool action) {
   action_ = action;
   setFocusPolicy(action ? Qt::StrongFocus : Qt::NoFocus);
+  setAccessibleRole(action ? QAccessible::Button : QAccessible::Grouping);
   setCursor(action ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (action && !arrow_) {
     arrow_ = new GlyphIcon("chevron_right", 22, GlyphIcon::Tone::secondary);
@@ -107,16 +108,6 @@ void SettingTile::setAction(bool action) {
   }
   if (arrow_) arrow_->setVisible(action);
   update();
-}
-
-void SettingTile::mouseReleaseEvent(QMouseEvent* event) {
-  if (action_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void SettingTile::keyPressEvent(QKeyEvent* event) {
-  if (action_ && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
-    return emit clicked();
-  Control::keyPressEvent(event);
 }
 
 void SettingTile::paintEvent(QPaintEvent*) {

@@ -1,7 +1,8 @@
 #pragma once
 // A setting tile: a rounded card in the tile colour with a 0.5-pixel border, an icon on the left,
 // a title (14 px, semi-bold) with an optional subtitle, and a control on the right. Further rows
-// (a check box with key chips, a slider) sit below a divider, aligned with the title.
+// (a check box with key chips, a slider) sit below a divider, aligned with the title. A screen
+// reader sees a tile as a group named after its title.
 // An action tile is itself the button: it shows an arrow, takes the focus and emits `clicked`.
 //
 //   auto* tile = new SettingTile("keyboard", "Keystroke", "Highlight the keystrokes");
@@ -55,13 +56,10 @@ class SettingTile : public Control {
   void setAction(bool action);
   bool isAction() const { return action_; }
 
- signals:
-  void clicked();
-
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  // Only an action tile takes clicks; a plain one leaves them to the page.
+  bool hitButton(const QPoint& pos) const override { return action_ && Control::hitButton(pos); }
 
  private:
   QString title_;

@@ -1,7 +1,9 @@
 #pragma once
 // One entry of the settings window's sidebar: a 20-pixel icon and a label. Selected: accent
 // background with white icon and label; hovered: the tile colour; otherwise transparent with icon
-// and label in the secondary text colour. Click, Space or Enter activate it.
+// and label in the secondary text colour. A page entry is a page tab of an exclusive group (Tab
+// stops at the selected one, the arrow keys go to the others); an action entry ("Exit") is a
+// button. Both report a click, Space or Enter as `clicked`.
 
 #include "settings/widgets/control.h"
 
@@ -9,27 +11,20 @@
 
 class SidebarItem : public Control {
   Q_OBJECT
-  Q_PROPERTY(bool selected READ isSelected WRITE setSelected)
  public:
-  SidebarItem(std::string icon, QString label, QWidget* parent = nullptr);
+  enum class Kind { page, action };
+  SidebarItem(std::string icon, QString label, Kind kind = Kind::page, QWidget* parent = nullptr);
 
   QString label() const { return label_; }
   const std::string& icon() const { return icon_; }
-  bool isSelected() const { return selected_; }
-  void setSelected(bool selected);
+  bool isSelected() const { return isChecked(); }
 
   QSize sizeHint() const override { return {176, 40}; }
 
- signals:
-  void activated();
-
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::string icon_;
   QString label_;
-  bool selected_ = false;
 };

@@ -2,6 +2,10 @@
 target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/control.h
   ${CMAKE_CURRENT_LIST_DIR}/control.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/control_accessibility.h
+  ${CMAKE_CURRENT_LIST_DIR}/control_accessibility.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/focus_chain.h
+  ${CMAKE_CURRENT_LIST_DIR}/focus_chain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glyph_icon.h
   ${CMAKE_CURRENT_LIST_DIR}/glyph_icon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toggle_switch.h

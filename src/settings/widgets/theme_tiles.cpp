@@ -4,18 +4,12 @@
 #include "settings/widgets/setting_tile.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 constexpr qreal tileRadius = 12;
-
-bool isPress(const QKeyEvent* event) {
-  return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
 }  // namespace
 
 // --- TemplateTile -----------------------------------------------------------------------------
@@ -24,6 +18,8 @@ TemplateTile::TemplateTile(const QString& name, QWidget* parent) : Control(paren
   setObjectName(QStringLiteral("template ") + name_);
   setAccessibleName(name_);
   setAccessibleDescription(QStringLiteral("Keycap template"));
+  setCheckable(true);
+  setAutoExclusive(true);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(tileSize);
   auto* layout = new QVBoxLayout(this);
@@ -35,37 +31,28 @@ TemplateTile::TemplateTile(const QString& name, QWidget* parent) : Control(paren
   label_->setAlignment(Qt::AlignCenter);
   label_->setAttribute(Qt::WA_TransparentForMouseEvents);
   layout->addWidget(label_);
+  connect(this, &QAbstractButton::toggled, this, [this](bool current) {
+    QPalette palette;
+    if (current) palette.setColor(QPalette::WindowText, Qt::white);
+    label_->setPalette(palette);  // white on the accent, else the window's text colour
+  });
 }
 
 void TemplateTile::setLook(const KeyThemeScheme& scheme, bool current) {
   preview_->setLook(name_, scheme);
-  if (current == current_) return;
-  current_ = current;
-  QPalette palette;
-  if (current_) palette.setColor(QPalette::WindowText, Qt::white);
-  label_->setPalette(palette);  // white on the accent, else the window's text colour
-  update();
-}
-
-void TemplateTile::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit activated();
-}
-
-void TemplateTile::keyPressEvent(QKeyEvent* event) {
-  if (isPress(event)) return emit activated();
-  Control::keyPressEvent(event);
+  setSelected(current);
 }
 
 void TemplateTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const ATheme& t = theme();
-  QColor fill = current_ ? accentColor : t.borderColor;
-  if (!current_ && isHovered()) fill = t.isDark() ? fill.lighter(130) : fill.darker(106);
+  QColor fill = isChecked() ? accentColor : t.borderColor;
+  if (!isChecked() && isHovered()) fill = t.isDark() ? fill.lighter(130) : fill.darker(106);
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   p.drawRoundedRect(QRectF(rect()), tileRadius, tileRadius);
-  paintFocusRing(p, QRectF(rect()), tileRadius);
+  paintFocusRing(p, QRectF(rect()), tileRadius, isChecked());
 }
 
 // --- SchemeSwatch -----------------------------------------------------------------------------
@@ -73,24 +60,10 @@ void TemplateTile::paintEvent(QPaintEvent*) {
 SchemeSwatch::SchemeSwatch(KeyThemeScheme scheme, QWidget* parent) : Control(parent), scheme_(std::move(scheme)) {
   setObjectName(QStringLiteral("scheme ") + QString::fromStdString(scheme_.id));
   setAccessibleName(QStringLiteral("Colour scheme ") + QString::fromStdString(scheme_.id));
+  setCheckable(true);
+  setAutoExclusive(true);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
-}
-
-void SchemeSwatch::setSelected(bool selected) {
-  if (selected == selected_) return;
-  selected_ = selected;
-  setAccessibleDescription(selected_ ? QStringLiteral("Selected") : QString());
-  update();
-}
-
-void SchemeSwatch::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit activated();
-}
-
-void SchemeSwatch::keyPressEvent(QKeyEvent* event) {
-  if (isPress(event)) return emit activated();
-  Control::keyPressEvent(event);
 }
 
 void SchemeSwatch::paintEvent(QPaintEvent*) {
@@ -111,12 +84,16 @@ void SchemeSwatch::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(t.borderColor, 1));
   p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-  if (selected_) {
+  if (isChecked()) {
     p.setPen(QPen(accentColor, ringWidth));
     const qreal out = ringGap + ringWidth / 2.0;
     p.drawRoundedRect(box.adjusted(-out, -out, out, out), 8, 8);
-  } else {
-    paintFocusRing(p, QRectF(rect()), 8);
+  }
+  // The focus ring sits in the gap, in the text colour, so that it never reads as the selection.
+  if (focusRingVisible()) {
+    p.setPen(QPen(t.primaryTextColor, 1.5));
+    const qreal out = ringGap / 2.0;
+    p.drawRoundedRect(box.adjusted(-out, -out, out, out), 6.5, 6.5);
   }
 }
 

@@ -2,7 +2,7 @@
 // The tiles of the keystroke look: a template tile (a preview of the panel in the template's
 // colours, its name below, in the accent colour when it is the template in force) and a scheme
 // swatch (four squares of a scheme's colours, ringed in the accent colour when selected). Both are
-// pressed by a click, Space or Enter.
+// radio buttons of an exclusive group, pressed by a click, Space or Enter (`clicked`).
 
 #include "settings/widgets/control.h"
 #include "model/keystroke_theme.h"
@@ -19,21 +19,15 @@ class TemplateTile : public Control {
   QString name() const { return name_; }
   // The scheme the preview shows and whether this is the template in force.
   void setLook(const KeyThemeScheme& scheme, bool current);
-  bool isCurrent() const { return current_; }
+  bool isCurrent() const { return isChecked(); }
   KeycapPreview* preview() const { return preview_; }
   QSize sizeHint() const override { return tileSize; }
 
- signals:
-  void activated();
-
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString name_;
-  bool current_ = false;
   KeycapPreview* preview_;
   QLabel* label_;
 };
@@ -48,23 +42,16 @@ class SchemeSwatch : public Control {
 
   explicit SchemeSwatch(KeyThemeScheme scheme, QWidget* parent = nullptr);
   const KeyThemeScheme& scheme() const { return scheme_; }
-  void setSelected(bool selected);
-  bool isSelected() const { return selected_; }
+  bool isSelected() const { return isChecked(); }
   // The four squares, in widget coordinates.
   QRectF swatchRect() const { return QRectF(margin, margin, 2 * square, 2 * square); }
   QSize sizeHint() const override { return {2 * square + 2 * margin, 2 * square + 2 * margin}; }
 
- signals:
-  void activated();
-
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   KeyThemeScheme scheme_;
-  bool selected_ = false;
 };
 
 // Children laid out left to right, wrapping onto further lines.

@@ -1,11 +1,10 @@
 #include "settings/widgets/toggle_switch.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
 ToggleSwitch::ToggleSwitch(QWidget* parent) : Control(parent), slide_(new QVariantAnimation(this)) {
+  setCheckable(true);
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
   slide_->setDuration(150);
@@ -14,11 +13,10 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : Control(parent), slide_(new QVaria
     position_ = v.toReal();
     update();
   });
+  connect(this, &QAbstractButton::toggled, this, &ToggleSwitch::slideTo);
 }
 
-void ToggleSwitch::setChecked(bool checked) {
-  if (checked == checked_) return;
-  checked_ = checked;
+void ToggleSwitch::slideTo(bool checked) {
   const qreal target = checked ? 1.0 : 0.0;
   slide_->stop();
   if (isVisible()) {
@@ -43,27 +41,6 @@ ToggleSwitch::Colors ToggleSwitch::currentColors() const {
   return {accentColor, off, Qt::white, Qt::white};
 }
 
-void ToggleSwitch::userToggle() {
-  setChecked(!checked_);
-  emit toggled(checked_);
-}
-
-void ToggleSwitch::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) userToggle();
-}
-
-void ToggleSwitch::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      userToggle();
-      break;
-    default:
-      Control::keyPressEvent(event);
-  }
-}
-
 namespace {
 QColor mix(const QColor& a, const QColor& b, qreal t) {
   return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
@@ -75,7 +52,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const Colors c = currentColors();
-  const QRectF track = QRectF(rect()).adjusted(2, 2, -2, -2);
+  const QRectF track = QRectF(rect()).adjusted(5, 5, -5, -5);
   const qreal radius = track.height() / 2;
   p.setPen(Qt::NoPen);
   p.setBrush(mix(c.inactiveTrack, c.activeTrack, position_));

@@ -1,7 +1,7 @@
 #pragma once
-// An on/off switch: a pill track with a round thumb that slides over 150 ms.
-// `toggled` reports the user's changes only (click, Space, Enter); setChecked is silent, so a page
-// can show a stored value without writing it back.
+// An on/off switch: a pill track with a round thumb that slides over 150 ms. A checkable button:
+// `clicked` reports the user's changes (click, Space, Enter, a screen reader's toggle); setChecked
+// only shows a stored value, so a page does not write it back.
 
 #include "settings/widgets/control.h"
 
@@ -12,7 +12,6 @@ class QVariantAnimation;
 
 class ToggleSwitch : public Control {
   Q_OBJECT
-  Q_PROPERTY(bool checked READ isChecked WRITE setChecked)
  public:
   // Colours that replace the theme's (accent track and white thumb when on, grey track when off).
   struct Colors {
@@ -21,27 +20,20 @@ class ToggleSwitch : public Control {
 
   explicit ToggleSwitch(QWidget* parent = nullptr);
 
-  bool isChecked() const { return checked_; }
-  // Moves the thumb to the new state (animated while visible) without emitting toggled.
-  void setChecked(bool checked);
   void setColors(std::optional<Colors> colors);
   // The thumb's place: 0 off, 1 on; between the two while it slides.
   qreal thumbPosition() const { return position_; }
   Colors currentColors() const;
 
-  QSize sizeHint() const override { return {44, 24}; }
-
- signals:
-  void toggled(bool checked);
+  // A 40 × 20 track, with room around it for the focus ring.
+  QSize sizeHint() const override { return {50, 30}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void userToggle();
-  bool checked_ = false;
+  // Moves the thumb to the new state, sliding while the switch is shown.
+  void slideTo(bool checked);
   qreal position_ = 0;
   std::optional<Colors> colors_;
   QVariantAnimation* slide_;
