@@ -6,6 +6,7 @@
 #include "settings/widgets/compact_slider.h"
 #include "settings/widgets/drop_down.h"
 #include "settings/widgets/setting_tile.h"
+#include "settings/widgets/text_field.h"
 #include "settings/widgets/toggle_switch.h"
 
 #include <QBoxLayout>
@@ -46,8 +47,14 @@ SoundPage::SoundPage(SoundPageDeps deps, QWidget* parent) : QWidget(parent), dep
     packs_->addItem(QString::fromUtf8(pack.label().data(), qsizetype(pack.label().size())),
                     QString::fromStdString(pack.path()));
   packTile->addRow(packs_);
+  // Somewhere to type, to hear the pack chosen: the keys sound as anywhere else on the desktop.
+  tryField_ = new TextField(QStringLiteral("Type here to try the sound"));
+  tryField_->setObjectName(QStringLiteral("try_sound"));
+  packTile->addRow(tryField_);
   connect(packs_, &QComboBox::activated, this, [this](int index) {
     fireAndForget(choosePack(packs_->itemData(index).toString().toStdString()), "Choosing the sound pack failed");
+    // On to the field, to try it: typing on in the drop-down would only browse the packs.
+    handFocus(tryField_, packs_);
   });
   layout->addWidget(packTile);
   layout->addStretch(1);

@@ -1,7 +1,8 @@
 #pragma once
 // The Sounds page: typing sounds on or off, their volume, and the sound pack. Each control writes
 // one key through the store and the page shows cacheState, refreshing whenever it changes.
-// Choosing a pack also plays a short sample of it while the page is open.
+// Choosing a pack also plays a short sample of it while the page is open, and moves the focus to a
+// field under the drop-down where the user can type to hear it.
 
 #include "cache.h"
 #include "core/observable.h"
@@ -16,6 +17,7 @@
 
 class CompactSlider;
 class DropDown;
+class TextField;
 class ToggleSwitch;
 
 struct SoundPageDeps {
@@ -42,4 +44,5 @@ class SoundPage : public QWidget {
   ToggleSwitch* enabled_;
   CompactSlider* volume_;
   DropDown* packs_;
+  TextField* tryField_;
 };

@@ -328,7 +328,7 @@ class TestSettingsLive : public QObject {
     QCOMPARE(soundOfTap(XK_Shift_L), cream);  // the same pack sounds the same every time
 
     // "Enable Thock Sounds" is the page's accent switch: off and on again, then Tab, Tab reaches
-    // the drop-down; Up chooses the pack above "NK Cream", "EG Oreo".
+    // the drop-down; Up shows the pack above "NK Cream", "EG Oreo", and Enter chooses it.
     const QPoint enable = findRun(page, QRect(window_.width() - 140, 60, 120, 200), qRgb(0x0D, 0x5E, 0xF4), 16, 10);
     QVERIFY2(enable.x() >= 0, "no sounds switch");
     clickAt(window_.topLeft() + enable);
@@ -338,6 +338,7 @@ class TestSettingsLive : public QObject {
     tap(XK_Tab);
     tap(XK_Tab);
     tap(XK_Up);
+    tap(XK_Return);
     QTest::qWait(1500);  // the sample plays in the settings window meanwhile
     const auto oreo = soundOfTap(XK_Shift_L);
     QVERIFY2(!oreo.empty(), "no key sound after the pack change");

@@ -21,6 +21,8 @@
 #include "sound_test_support.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -212,6 +214,50 @@ class TestSounds : public QObject {
     QTRY_COMPARE(store.log.size(), std::size_t{4});
     QCOMPARE(store.log[2], store.log[0]);
     QCOMPARE(store.log[3], std::string("update"));
+  }
+
+  // Chosen from the keyboard (Space opens the list, typing finds the pack, Enter chooses it), a
+  // pack is written once and the focus moves on to the field below, where typing is only typing.
+  // Typing on the closed drop-down moves the entry shown without writing it; leaving shows the
+  // stored pack again.
+  void typingTriesTheSoundWithoutChangingThePack() {
+    Observable<CacheState> cacheState{CacheState()};
+    FakeSettingsStore store{cacheState};
+    PageHost host({store, cacheState, nullptr});
+    DropDown* packs = host.packs();
+    auto* field = host.control<QLineEdit>("try_sound");
+    QVERIFY(field);
+    QCOMPARE(field->placeholderText(), QString("Type here to try the sound"));
+    QCOMPARE(field->accessibleName(), QString("Type here to try the sound"));
+    QVERIFY(field->mapTo(host.page, QPoint(0, 0)).y() >= packs->mapTo(host.page, QPoint(0, packs->height())).y());
+
+    packs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(packs, Qt::Key_Space);
+    QTRY_VERIFY(packs->view()->isVisible());
+    QTest::keyClicks(packs->view(), "EG O");
+    QVERIFY(store.log.empty());
+    QTest::keyClick(packs->view(), Qt::Key_Return);
+    QTRY_VERIFY(!packs->view()->isVisible());
+    // The offscreen platform activates the list's window late, after it closed, and gives nothing
+    // back: the page's window is made active again once that has happened.
+    QTest::qWait(200);
+    QApplication::setActiveWindow(&host.root);
+    QTRY_COMPARE(store.writesOf("sound_config_path"), std::vector<Json>{packPath(SoundPaths::egOreo).toStdString()});
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+
+    QTest::keyClicks(field, "typing test");
+    QCOMPARE(field->text(), QString("typing test"));
+    QCOMPARE(store.writesOf("sound_config_path").size(), std::size_t{1});
+    QCOMPARE(packs->currentText(), QString("EG Oreo"));
+
+    packs->setFocus(Qt::BacktabFocusReason);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search, not the end of "EG O"
+    QTest::keyClicks(packs, "topre");
+    QCOMPARE(packs->currentText(), QString("Topre Purple Hybrid - PBT keycaps"));
+    field->setFocus(Qt::TabFocusReason);
+    QCOMPARE(packs->currentText(), QString("EG Oreo"));
+    QCOMPARE(store.writesOf("sound_config_path").size(), std::size_t{1});
+    QCOMPARE(cacheState.value().sound_config_path, packPath(SoundPaths::egOreo).toStdString());
   }
 
   // Window 0's real store broadcasts each write; window 2's message handler takes the documents

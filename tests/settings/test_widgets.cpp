@@ -175,10 +175,13 @@ class TestWidgets : public QObject {
 
   // --- drop-down ---------------------------------------------------------------------------------
 
-  // Keys choose (reported also for the entry already shown); the wheel is left to the page.
+  // The arrows and typing on the closed drop-down only move the entry shown; Enter chooses it
+  // (reported also for the entry already shown); leaving without Enter shows the chosen entry
+  // again. The wheel is left to the page.
   void dropDownReportsChoicesButNotTheWheel() {
     ThemedHost host;
     auto* box = host.place(new DropDown, {10, 10}, {300, 34});
+    auto* other = host.place(new AccentCheckBox, {10, 60});
     box->addItems({"One", "Two", "Three"});
     box->setCurrentIndex(1);
     QSignalSpy chosen(box, &QComboBox::activated);
@@ -191,8 +194,19 @@ class TestWidgets : public QObject {
     QVERIFY(chosen.isEmpty());
     QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(box->currentIndex(), 0);
+    QTest::keyClicks(box, "th");  // typed: the first entry that starts so
+    QCOMPARE(box->currentText(), QString("Three"));
+    QVERIFY(chosen.isEmpty());
+    QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.last().at(0).toInt(), 0);
+    QCOMPARE(chosen.last().at(0).toInt(), 2);
+    QTest::keyClick(box, Qt::Key_Return);  // the entry shown, again
+    QCOMPARE(chosen.count(), 2);
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(box->currentIndex(), 0);
+    other->setFocus(Qt::TabFocusReason);  // left without Enter
+    QCOMPARE(box->currentIndex(), 2);
+    QCOMPARE(chosen.count(), 2);
   }
 
   // Its text takes the theme's text colour, and follows a change of theme.

@@ -4,11 +4,30 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 namespace {
 constexpr int arrowBox = 28;
+
+bool onlyBrowses(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    case Qt::Key_Down:
+      return !(event->modifiers() & Qt::AltModifier);  // Alt+Down opens the list
+    case Qt::Key_Space:
+      return false;  // opens the list
+    default:
+      return !event->text().isEmpty() && event->text().at(0).isPrint() &&
+             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  }
+}
 
 QString rgba(const QColor& c) {
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
@@ -22,6 +41,8 @@ DropDown::DropDown(QWidget* parent) : QComboBox(parent), ControlCues(this) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFocusPolicy(Qt::StrongFocus);
   view()->setFont(windowFont(14));
+  connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { chosen_ = index; });
+  connect(this, &QComboBox::activated, this, [this](int index) { chosen_ = index; });
   restyle();
 }
 
@@ -49,6 +70,31 @@ void DropDown::restyle() {
 bool DropDown::event(QEvent* event) {
   follow(event);
   return QComboBox::event(event);
+}
+
+void DropDown::keyPressEvent(QKeyEvent* event) {
+  if (!view()->isVisible()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex() >= 0) {
+      emit activated(currentIndex());
+      return;
+    }
+    if (onlyBrowses(event)) {
+      // Moves the entry shown, without reporting a choice (nor a change of the chosen entry).
+      const QSignalBlocker quiet(this);
+      QComboBox::keyPressEvent(event);
+      return;
+    }
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+void DropDown::focusOutEvent(QFocusEvent* event) {
+  // Left without a choice: the chosen entry shows again.
+  if (event->reason() != Qt::PopupFocusReason && currentIndex() != chosen_) {
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(chosen_);
+  }
+  QComboBox::focusOutEvent(event);
 }
 
 void DropDown::changeEvent(QEvent* event) {

@@ -44,6 +44,8 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/theme_tiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drop_down.h
   ${CMAKE_CURRENT_LIST_DIR}/drop_down.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_field.h
+  ${CMAKE_CURRENT_LIST_DIR}/text_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/segmented_choice.h
   ${CMAKE_CURRENT_LIST_DIR}/segmented_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cursor_theme_tile.h
