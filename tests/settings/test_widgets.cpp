@@ -12,6 +12,7 @@
 #include "settings/widgets/toggle_switch.h"
 #include "themed_host.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -207,6 +208,46 @@ class TestWidgets : public QObject {
     other->setFocus(Qt::TabFocusReason);  // left without Enter
     QCOMPARE(box->currentIndex(), 2);
     QCOMPARE(chosen.count(), 2);
+  }
+
+  // The open list: a rounded menu in the tile colour with nothing around its corners (no square
+  // frame), the entry shown in the accent colour, the one under the keys (or the pointer) shaded,
+  // the others plain; in both themes.
+  void dropDownListShowsTheEntryShownAndTheOneUnderThePointer_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+  }
+  void dropDownListShowsTheEntryShownAndTheOneUnderThePointer() {
+    QFETCH(QString, theme);
+    const ATheme& t = themeNamed(theme);
+    ThemedHost host(t, {400, 400});
+    auto* box = host.place(new DropDown, {10, 10}, {300, 34});
+    box->addItems({"One", "Two", "Three", "Four"});
+    box->setCurrentIndex(1);
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QWidget* popup = list->window();
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);  // from the entry shown to the next
+    QTRY_COMPARE(list->currentIndex().row(), 2);
+    const QImage image = popup->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    // At the left edge of an entry, inside its rounded highlight and before its text.
+    auto entry = [&](int row) {
+      const QRect r = list->visualRect(list->model()->index(row, 0));
+      const QPoint p = list->viewport()->mapTo(popup, QPoint(r.left() + 8, r.center().y()));
+      return image.pixelColor(qRound(p.x() * ratio), qRound(p.y() * ratio));
+    };
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1).alpha(), 0);
+    QVERIFY2(near(entry(0), t.tileColor, 3), qPrintable(entry(0).name()));
+    QVERIFY2(near(entry(1), accentColor, 12), qPrintable(entry(1).name()));
+    const QColor shaded = entry(2);
+    QVERIFY2(!near(shaded, t.tileColor, 3) && !near(shaded, accentColor, 40), qPrintable(shaded.name()));
+    QVERIFY2(near(entry(3), t.tileColor, 3), qPrintable(entry(3).name()));
+    box->hidePopup();
   }
 
   // Its text takes the theme's text colour, and follows a change of theme.

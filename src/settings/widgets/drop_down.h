@@ -1,6 +1,7 @@
 #pragma once
 // A drop-down list in the window's colours: 14-pixel text on the card, no underline, an arrow
-// glyph at the right, and a menu in the tile colour with rounded corners.
+// glyph at the right, and a list that opens as a rounded menu in the tile colour, the entry shown
+// in the accent colour and the one under the pointer (or the keys) shaded.
 //
 // `activated` reports each choice the user makes, also of the entry already shown: a click or
 // Enter in the open list, or Enter on the closed drop-down. The arrow keys and typing on the
@@ -12,10 +13,17 @@
 
 #include <QComboBox>
 
+#include <memory>
+
+class WindowShape;
+
 class DropDown : public QComboBox, public ControlCues {
   Q_OBJECT
  public:
   explicit DropDown(QWidget* parent = nullptr);
+  ~DropDown() override;
+
+  void showPopup() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -25,6 +33,7 @@ class DropDown : public QComboBox, public ControlCues {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void restyle();
@@ -32,4 +41,5 @@ class DropDown : public QComboBox, public ControlCues {
   bool styled_ = false;
   // The entry last chosen or shown from outside; keys that only browse leave it.
   int chosen_ = -1;
+  std::unique_ptr<WindowShape> popupShape_;
 };
