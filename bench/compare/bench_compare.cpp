@@ -50,6 +50,11 @@ struct Options {
   int xPid = 0, serverPid = 0;
   int idleSeconds = 30, longIdleSeconds = 60, longIdleKeys = 5, keys = 20, typingSeconds = 20;
   std::set<std::string> only;
+  // With --terminal on: an xterm whose terminal has echo and line mode off has the focus while keys
+  // are pressed, so the privacy check at each key looks into a terminal (and the keys draw nothing
+  // in it). Its window id, once started.
+  bool terminal = false;
+  QString terminalWindow;
 };
 
 // ---- processes ----
@@ -294,6 +299,8 @@ Result run(const Subject& s, const Options& o, Recording& recording) {
   const int pid = int(proc.processId());
   std::fprintf(stderr, "%s: started (pid %d)\n", s.name.c_str(), pid);
   pump(6s);
+  if (!o.terminalWindow.isEmpty())
+    QProcess::execute("xdotool", {"windowfocus", "--sync", o.terminalWindow});
   Damages damage = watchScreen(s.visible);
   KeyInjector keys;
   keys.pointerAside();
@@ -419,6 +426,7 @@ int main(int argc, char** argv) {
     else if (a == "--long-idle-keys") o.longIdleKeys = std::max(1, v.toInt());
     else if (a == "--keys") o.keys = v.toInt();
     else if (a == "--typing") o.typingSeconds = v.toInt();
+    else if (a == "--terminal") o.terminal = v == "on";
     else if (a == "--only")
       for (const QString& n : v.split(',')) o.only.insert(n.toStdString());
   }
@@ -431,6 +439,19 @@ int main(int argc, char** argv) {
       // The floor rests too: its stream plays on, so what its first key loses is the machine's.
       {"floor", o.floor, {}, false, true, true, false},
   };
+
+  QProcess terminal;
+  if (o.terminal) {
+    terminal.start("xterm", {"-geometry", "40x4+0+0", "-e", "sh", "-c", "stty -echo -icanon; exec sleep 100000"});
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--pid", QString::number(terminal.processId())});
+    search.waitForFinished(20000);
+    o.terminalWindow = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    if (o.terminalWindow.isEmpty()) {
+      std::fprintf(stderr, "xterm did not show\n");
+      return 1;
+    }
+  }
 
   // The servers' own cost with nothing of ours running.
   Recording recording(o.monitor.toStdString());
