@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "key_overlay/sound_handler.h"
 #include "key_overlay/themes/key_fonts.h"
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "platform/executable_path.h"
 #include "platform/pointer.h"
 #include "platform/privacy_monitor.h"

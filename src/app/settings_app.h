@@ -6,7 +6,7 @@
 #include "core/timer_source.h"
 #include "platform/displays.h"
 #include "platform/launch_at_login.h"
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "platform/multi_window.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"

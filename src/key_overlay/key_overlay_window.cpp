@@ -76,11 +76,7 @@ void KeyOverlayWindow::updateWindow() { placement_->updateWindow(); }
 
 void KeyOverlayWindow::onMouseMove(QPointF point) { placement_->onMouseMove(point); }
 
-void KeyOverlayWindow::closeEvent(QCloseEvent* event) {
-  if (closable_)
-    event->accept();
-  else
-    event->ignore();
-}
+// The band ends with its process, never by a close request (a window manager's, say).
+void KeyOverlayWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void KeyOverlayWindow::resizeEvent(QResizeEvent*) { panel_->setGeometry(rect()); }

@@ -37,9 +37,6 @@ class KeyOverlayWindow : public QWidget {
   // A pointer position in physical screen pixels, as "mouse_move" carries it.
   void onMouseMove(QPointF point);
 
-  // Lets the next close request through (the application is ending).
-  void allowClose() { closable_ = true; }
-
   KeyOverlayApp& panel() { return *panel_; }
   KeyOverlayPlacement& placement() { return *placement_; }
   OverlayWindowHandle& handle() { return *handle_; }
@@ -58,5 +55,4 @@ class KeyOverlayWindow : public QWidget {
   std::unique_ptr<KeyOverlayPlacement> placement_;
   std::unique_ptr<WindowShape> shape_;
   std::unique_ptr<WindowPresenter> presenter_;
-  bool closable_ = false;
 };

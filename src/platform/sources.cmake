@@ -9,7 +9,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pointer.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/displays.h
-  ${CMAKE_CURRENT_LIST_DIR}/audio_engine.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_presenter.h

@@ -32,13 +32,6 @@
 
 namespace {
 
-int changedPixels(const QImage& a, const QImage& b, const QRect& region) {
-  int n = 0;
-  for (int y = region.top(); y <= region.bottom(); ++y)
-    for (int x = region.left(); x <= region.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-  return n;
-}
-
 // The processes started from `exe` (a path) with `runtimeDir` as their runtime directory: those
 // of this test, not of other tests that run the same executable meanwhile.
 QList<qint64> processesOf(const QString& exe, const QString& runtimeDir) {
