@@ -11,6 +11,8 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libsdl2-dev libpulse-dev libsndfile1-dev
   libx11-dev libxext-dev libxi-dev libxtst-dev libxdamage-dev libxfixes-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  # Wayland sessions: the input helper reads devices through libevdev
+  libevdev-dev
   # fonts
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
   # desktop test and benchmark tools (sqlite3: another program holding the settings store)

@@ -14,6 +14,7 @@
 #include "key_overlay/sound_handler.h"
 #include "key_overlay/themes/key_fonts.h"
 #include "platform/audio_engine.h"
+#include "platform/evdev/helper_input_hook.h"
 #include "platform/executable_path.h"
 #include "platform/pointer.h"
 #include "platform/privacy_monitor.h"
@@ -38,6 +39,14 @@ QCoro::Task<> createOverlays(HostMessenger& host) {
   co_await host.createWindow(creationJson(keyOverlayType));
 }
 
+// Window 2 tells window 0 whether it can read the input devices (a Wayland session).
+void reportInputAccess(WindowMessenger& messenger, InputAccess access) {
+  if (access == InputAccess::starting) return;
+  const char* state = access == InputAccess::reading ? "reading" : access == InputAccess::denied ? "denied" : "missing";
+  fireAndForget(messenger.invokeMethod(settingsWindowId, message::inputAccess, Json::array({state})),
+                "input_access not delivered");
+}
+
 // Each role lives on the stack of its own function, with the facilities only it uses, for as long
 // as the event loop runs. What every overlay runs on, whichever its role:
 struct SubWindow {
@@ -47,6 +56,7 @@ struct SubWindow {
   QtTimerSource& timers;
   InputHook& hook;
   const QString& assetRoot;
+  bool buttonsFromHook = false;
 };
 
 int runKeyOverlay(QApplication& app, SubWindow& w) {
@@ -56,7 +66,8 @@ int runKeyOverlay(QApplication& app, SubWindow& w) {
   // What the monitor switched on in the desktop goes back off with the window.
   QObject whileRunning;
   QObject::connect(&w.messenger, &ClientMessenger::ending, &whileRunning, [&privacy] { privacy.reset(); });
-  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy});
+  KeyOverlayRole role(
+      {w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy, w.buttonsFromHook});
   fireAndForget(role.runKeyOverlayApp(), "The keystroke overlay could not start");
   return app.exec();
 }
@@ -75,8 +86,21 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString
   WindowController controller(launch.windowId);
   Observable<CacheState> cacheState{CacheState()};
   QtTimerSource timers;
-  const std::unique_ptr<InputHook> hook = createInputHook();
-  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot};
+  // In a Wayland session window 2 reads the input devices through the helper and relays the
+  // buttons to window 1; elsewhere each overlay has the X11 hook.
+  const bool wayland = isWaylandSession();
+  std::unique_ptr<KeyLayoutSource> layout;
+  std::unique_ptr<InputHook> hook;
+  if (wayland && launch.role == WindowRole::keyOverlay) {
+    layout = fixedKeyLayout();
+    hook = createHelperInputHook(helperCommand(probeHelper(QString::fromStdString(executableDir().string()))), *layout,
+                                 [&messenger](InputAccess access) { reportInputAccess(messenger, access); });
+  } else if (wayland && launch.role == WindowRole::mouseOverlay) {
+    hook = createRelayedInputHook();
+  } else {
+    hook = createInputHook();
+  }
+  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot, wayland};
   switch (launch.role) {
     case WindowRole::keyOverlay:
       return runKeyOverlay(app, window);

@@ -109,6 +109,15 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   // 6-7. The global keyboard hook.
   if (!deps_.inputHook.initialize()) logLine("Failed to initialize listener backend");
   deps_.inputHook.addKeyListener([this](const KeyEvent& e) { onKeyEvent(e); });
+  if (deps_.buttonsFromHook)
+    deps_.inputHook.addMouseListener([this](const MouseEvent& e) {
+      if (e.kind != MouseEvent::Kind::buttonDown && e.kind != MouseEvent::Kind::buttonUp) return;
+      const bool down = e.kind == MouseEvent::Kind::buttonDown;
+      onMouseButton(e.button, down);
+      fireAndForget(deps_.messenger.invokeMethod(mouseOverlayWindowId, message::mouseButton,
+                                                 mouseButtonArguments(e.button, down)),
+                    "mouse_button not delivered");
+    });
   hookStarted_ = true;
   applyEarlyWake();
 

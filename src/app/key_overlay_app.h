@@ -62,6 +62,9 @@ class KeyOverlayRole {
     Observable<CacheState>& cacheState;
     DisplayService& displays;
     PrivacyMonitor& privacy;
+    // The hook reports the mouse buttons too (a Wayland session, where window 1 has no hook of its
+    // own): window 2 shows them and relays them to window 1 for its click effect.
+    bool buttonsFromHook = false;
   };
   explicit KeyOverlayRole(Deps deps);
   ~KeyOverlayRole();

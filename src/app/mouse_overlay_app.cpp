@@ -62,6 +62,17 @@ MouseOverlayApp::MouseOverlayApp(MouseOverlayRole& role, QWidget* parent)
 }
 
 QCoro::Task<> MouseOverlayRole::_multiWindowHandler(std::string method, Json arguments, int) {
+  if (method == message::mouseButton) {
+    // Window 2 reads the buttons where window 1 cannot (a Wayland session) and relays them here;
+    // they are not relayed back.
+    if (const auto button = mouseButtonFromArguments(arguments)) {
+      MouseEvent event{mouseButtonPressed(arguments) ? MouseEvent::Kind::buttonDown : MouseEvent::Kind::buttonUp};
+      event.button = *button;
+      MouseListenerContext context{clickSignal, deps_.timers, deps_.messenger, nullptr};
+      mouseListener(event, context);
+    }
+    co_return;
+  }
   messages_.handle(method, arguments);
   co_return;
 }

@@ -1,24 +1,19 @@
 #include "platform/x11/x11_input_hook.h"
 
 #include "core/timer_source.h"
-#include "platform/x11/keysym_map.h"
+#include "platform/linux/arrival_watch.h"
+#include "platform/xkb/keysym_map.h"
 
 #include <QSocketNotifier>
 
-#include <pthread.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 // X's own KeyCode typedef would clash with ours: rename it while its headers are read.
@@ -33,53 +28,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-// Calls a function on a thread of its own each time data reaches a socket that someone else reads
-// (edge-triggered: once per arrival, however long the reader takes).
-class ArrivalWatch {
- public:
-  ArrivalWatch(int fd, std::function<void()> onArrival) {
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    epoll_event arrival{};
-    arrival.events = EPOLLIN | EPOLLET;
-    arrival.data.fd = fd;
-    epoll_event stop{};
-    stop.events = EPOLLIN;
-    stop.data.fd = stop_;
-    if (epoll_ < 0 || stop_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &arrival) != 0 ||
-        epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &stop) != 0)
-      return;
-    thread_ = std::thread([this, onArrival = std::move(onArrival)] {
-      pthread_setname_np(pthread_self(), "input-watch");
-      for (;;) {
-        epoll_event events[2];
-        const int n = epoll_wait(epoll_, events, 2, -1);
-        if (n < 0 && errno != EINTR) return;
-        for (int i = 0; i < n; ++i) {
-          if (events[i].data.fd == stop_) return;
-          onArrival();
-        }
-      }
-    });
-  }
-  ~ArrivalWatch() {
-    if (thread_.joinable()) {
-      const std::uint64_t one = 1;
-      (void)!::write(stop_, &one, sizeof one);
-      thread_.join();
-    }
-    if (stop_ >= 0) ::close(stop_);
-    if (epoll_ >= 0) ::close(epoll_);
-  }
-  ArrivalWatch(const ArrivalWatch&) = delete;
-  ArrivalWatch& operator=(const ArrivalWatch&) = delete;
-
- private:
-  int epoll_ = -1;
-  int stop_ = -1;
-  std::thread thread_;
-};
 
 class X11InputHook final : public InputHook {
  public:
