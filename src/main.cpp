@@ -16,6 +16,10 @@
 #include "platform/audio_engine.h"
 #include "platform/evdev/helper_input_hook.h"
 #include "platform/executable_path.h"
+#include "platform/wayland/layer_surface.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_keymap.h"
+#include "platform/wayland/wayland_outputs.h"
 #include "platform/pointer.h"
 #include "platform/privacy_monitor.h"
 #include "platform/ipc/client_messenger.h"
@@ -57,17 +61,25 @@ struct SubWindow {
   InputHook& hook;
   const QString& assetRoot;
   bool buttonsFromHook = false;
+  // The overlays' own connection to the compositor of a Wayland session with layer-shell.
+  WaylandConnection* layerShell = nullptr;
 };
 
 int runKeyOverlay(QApplication& app, SubWindow& w) {
   SoundHandler sounds(createAudioEngine(), w.cacheState, w.timers, SoundAssetDir(w.assetRoot));
-  const auto displays = createDisplayService();
+  // On layer-shell the band is placed on the compositor's outputs, in its logical pixels.
+  WaylandOutputs* outputs = w.layerShell ? new WaylandOutputs(*w.layerShell) : nullptr;
+  const std::unique_ptr<DisplayService> displays(outputs ? outputs : createDisplayService().release());
   auto privacy = createPrivacyMonitor();
   // What the monitor switched on in the desktop goes back off with the window.
   QObject whileRunning;
   QObject::connect(&w.messenger, &ClientMessenger::ending, &whileRunning, [&privacy] { privacy.reset(); });
-  KeyOverlayRole role(
-      {w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy, w.buttonsFromHook});
+  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy,
+                       w.buttonsFromHook});
+  if (outputs)
+    role.setLayerSurface([&w, outputs](std::function<void(QPainter&, QSize)> paintAll) {
+      return std::make_unique<LayerSurface>(*w.layerShell, *outputs, std::move(paintAll));
+    });
   fireAndForget(role.runKeyOverlayApp(), "The keystroke overlay could not start");
   return app.exec();
 }
@@ -75,12 +87,16 @@ int runKeyOverlay(QApplication& app, SubWindow& w) {
 int runMouseOverlay(QApplication& app, SubWindow& w) {
   const auto pointer = createPointerSource();
   // Window 0 starts the overlays: it is their parent process.
-  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid())});
+  // No Wayland compositor tells a program where the pointer is over other programs' windows (the
+  // XWayland pointer is only known over X11 windows): there the ring is not shown at all.
+  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid()),
+                         !w.buttonsFromHook});
   fireAndForget(role.runMouseOverlayApp(), "The cursor overlay could not start");
   return app.exec();
 }
 
-int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot) {
+int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot,
+                 std::unique_ptr<WaylandConnection> wayland) {
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
   WindowController controller(launch.windowId);
@@ -88,19 +104,23 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString
   QtTimerSource timers;
   // In a Wayland session window 2 reads the input devices through the helper and relays the
   // buttons to window 1; elsewhere each overlay has the X11 hook.
-  const bool wayland = isWaylandSession();
+  const bool waylandSession = isWaylandSession();
   std::unique_ptr<KeyLayoutSource> layout;
   std::unique_ptr<InputHook> hook;
-  if (wayland && launch.role == WindowRole::keyOverlay) {
-    layout = fixedKeyLayout();
+  if (waylandSession && launch.role == WindowRole::keyOverlay) {
+    // The keymap the compositor hands its clients; the system's default where it has none.
+    if (wayland) layout = createWaylandKeyLayout(*wayland);
+    if (!layout) layout = fixedKeyLayout();
     hook = createHelperInputHook(helperCommand(probeHelper(QString::fromStdString(executableDir().string()))), *layout,
                                  [&messenger](InputAccess access) { reportInputAccess(messenger, access); });
-  } else if (wayland && launch.role == WindowRole::mouseOverlay) {
+  } else if (waylandSession && launch.role == WindowRole::mouseOverlay) {
     hook = createRelayedInputHook();
   } else {
     hook = createInputHook();
   }
-  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot, wayland};
+  const bool onLayers = wayland && layerShellAvailable(*wayland);
+  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot, waylandSession,
+                   onLayers ? wayland.get() : nullptr};
   switch (launch.role) {
     case WindowRole::keyOverlay:
       return runKeyOverlay(app, window);
@@ -139,8 +159,10 @@ int runMainWindow(QApplication& app, const QString& assetRoot) {
   const auto urlOpener = createUrlOpener();
   QtTimerSource timers;
   const auto displays = createDisplayService();
-  SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers, *displays,
-                    QCoreApplication::applicationFilePath(), assetRoot, {}});
+  SettingsApp::Deps deps{host,      controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers,
+                         *displays, QCoreApplication::applicationFilePath(), assetRoot, {}};
+  deps.pointerAvailable = !isWaylandSession();
+  SettingsApp role(std::move(deps));
   fireAndForget(role.runSettingsApp(), "The settings window could not start");
   fireAndForget(createOverlays(host), "Creating the overlay windows failed");
   return app.exec();
@@ -162,6 +184,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString assetRoot = QString::fromStdString(assets.root.string());
+  // The overlays of a Wayland session whose compositor offers layer-shell are layer surfaces of
+  // a connection of their own: the toolkit then needs no display of its own (nor XWayland).
+  std::unique_ptr<WaylandConnection> wayland;
+  if (argc > 1 && std::string_view(argv[1]) == "multi_window" && isWaylandSession()) {
+    wayland = WaylandConnection::open();
+    if (wayland && layerShellAvailable(*wayland) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   key_fonts::setAppDir(assetRoot);
   auto application = startApplication(argc, argv);
   QApplication& app = *application;
@@ -175,5 +205,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto& launch = std::get<LaunchArguments>(parsed);
-  return launch.subWindow ? runSubWindow(app, launch, assetRoot) : runMainWindow(app, assetRoot);
+  return launch.subWindow ? runSubWindow(app, launch, assetRoot, std::move(wayland)) : runMainWindow(app, assetRoot);
 }

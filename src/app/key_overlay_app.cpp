@@ -88,6 +88,7 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   // 2. Messages.
   window_ = std::make_unique<KeyOverlayWindow>(deps_.cacheState, keyState_.keySignal, keyState_.hoverSignal,
                                                deps_.displays, deps_.timers);
+  if (layerSurface_) window_->placeOnLayer(layerSurface_);
   deps_.controller.attach(window_.get());
   deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
     return _multiWindowHandler(std::move(method), std::move(arguments), from);

@@ -89,6 +89,10 @@ QCoro::Task<> MouseOverlayRole::runMouseOverlayApp() {
     MouseListenerContext context{clickSignal, deps_.timers, deps_.messenger, &clicks_};
     mouseListener(event, context);
   });
+  if (!deps_.pointerAvailable) {
+    logLine("The pointer's position is not available in this session: the cursor highlight is not shown");
+    co_return;
+  }
   readyStep(window);
   window.startStayingOnTop();
   window.startFollowing();

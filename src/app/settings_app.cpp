@@ -116,7 +116,7 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
              return new KeystrokePage(
                  {*access_, deps_.cacheState, deps_.displays, deps_.timers, deps_.assetDirectory});
            }},
-          {"mouse", QStringLiteral("Cursor"), [this] { return new CursorPage({*access_, deps_.cacheState}); }},
+          {"mouse", QStringLiteral("Cursor"), [this] { return new CursorPage({*access_, deps_.cacheState, deps_.pointerAvailable}); }},
           {"music_note", QStringLiteral("Sounds"),
            [this] {
              return new SoundPage({*access_, deps_.cacheState,

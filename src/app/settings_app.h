@@ -58,6 +58,7 @@ class SettingsApp {
     ReleaseRepository releaseRepository = ReleaseRepository::fromBuild();  // read by "Check for Updates"
     // The audio output of the Sounds page's samples, made when the first sample plays.
     SoundSample::EngineFactory sampleEngine = [] { return createAudioEngine(); };
+    bool pointerAvailable = true;  // the overlays can follow the pointer (not in a Wayland session)
   };
   explicit SettingsApp(Deps deps);
   ~SettingsApp();

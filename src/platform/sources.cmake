@@ -29,6 +29,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
   ${CMAKE_CURRENT_LIST_DIR}/executable_path.h
 )
-foreach(folder ipc x11 xkb evdev qt sdl pulse audio_device linux dbus)
+foreach(folder ipc x11 xkb evdev wayland qt sdl pulse audio_device linux dbus)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()
