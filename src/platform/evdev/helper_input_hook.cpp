@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/timer_source.h"
 #include "platform/evdev/input_records.h"
+#include "platform/key_repeat.h"
 #include "platform/linux/arrival_watch.h"
 #include "platform/xkb/xkb_layout.h"
 
@@ -54,17 +55,11 @@ class HelperInputHook final : public InputHook {
  public:
   HelperInputHook(std::optional<QStringList> command, KeyLayoutSource& layout,
                   std::function<void(InputAccess)> onAccess, TimerSource* timers)
-      : command_(std::move(command)), layout_(layout), onAccess_(std::move(onAccess)) {
-    if (!timers) {
-      ownTimers_ = std::make_unique<QtTimerSource>();
-      timers = ownTimers_.get();
-    }
-    timers_ = timers;
-  }
+      : command_(std::move(command)), layout_(layout), onAccess_(std::move(onAccess)), repeat_(timers) {}
 
   ~HelperInputHook() override {
     inputWatch_.reset();
-    stopRepeat();
+    repeat_.stop();
     notifier_.reset();
     if (output_ >= 0) ::close(output_);
     // Closing its input ends the helper, even one running as root through pkexec.
@@ -211,7 +206,7 @@ class HelperInputHook final : public InputHook {
   }
 
   void keyPressed(int keycode) {
-    stopRepeat();
+    repeat_.stop();
     const XkbLayout* layout = layout_.layout();
     if (!layout) return;
     const int group = layout_.group();
@@ -221,10 +216,9 @@ class HelperInputHook final : public InputHook {
     down_.insert_or_assign(keycode, *key);
     deliverKey(KeyEvent::Type::down, *key, layout->isAltGraph(keycode, group));
     const auto [delay, interval] = layout_.repeat();
-    if (!again && interval > 0 && layout->repeats(keycode)) {
-      repeatingKeycode_ = keycode;
-      scheduleRepeat(std::chrono::milliseconds(delay), std::chrono::milliseconds(interval));
-    }
+    if (!again && interval > 0 && layout->repeats(keycode))
+      repeat_.start(keycode, std::chrono::milliseconds(delay), std::chrono::milliseconds(interval),
+                    [this, key = *key] { deliverKey(KeyEvent::Type::down, key); });
   }
 
   void keyReleased(int keycode) {
@@ -232,32 +226,17 @@ class HelperInputHook final : public InputHook {
     if (it == down_.end()) return;
     const Key key = it->second;
     down_.erase(it);
-    if (keycode == repeatingKeycode_) stopRepeat();
+    if (keycode == repeat_.keycode()) repeat_.stop();
     deliverKey(KeyEvent::Type::up, key);
   }
 
   void releaseAll() {
-    stopRepeat();
+    repeat_.stop();
     const auto held = std::move(down_);
     down_.clear();
     for (const auto& [keycode, key] : held) deliverKey(KeyEvent::Type::up, key);
     for (std::size_t i = 0; i < buttonsDown_.size(); ++i)
       if (buttonsDown_[i]) buttonEvent(static_cast<std::uint16_t>(0x110 + i), false);
-  }
-
-  void scheduleRepeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval) {
-    repeatTimer_ = timers_->singleShot(delay, [this, interval] {
-      auto it = down_.find(repeatingKeycode_);
-      if (it == down_.end()) return;
-      scheduleRepeat(interval, interval);
-      deliverKey(KeyEvent::Type::down, it->second);
-    });
-  }
-
-  void stopRepeat() {
-    if (repeatTimer_) repeatTimer_->cancel();
-    repeatTimer_.reset();
-    repeatingKeycode_ = -1;
   }
 
   void buttonEvent(std::uint16_t code, bool down) {
@@ -280,8 +259,6 @@ class HelperInputHook final : public InputHook {
   KeyLayoutSource& layout_;
   std::function<void(InputAccess)> onAccess_;
   InputAccess access_ = InputAccess::starting;
-  std::unique_ptr<QtTimerSource> ownTimers_;
-  TimerSource* timers_ = nullptr;
 
   pid_t pid_ = 0;
   int input_ = -1;
@@ -292,8 +269,7 @@ class HelperInputHook final : public InputHook {
 
   // Keycodes that are down, with the key reported at their press.
   std::unordered_map<int, Key> down_;
-  int repeatingKeycode_ = -1;
-  std::shared_ptr<TimerHandle> repeatTimer_;
+  KeyRepeat repeat_;
   std::array<bool, 3> buttonsDown_{};
 
   std::deque<std::function<void(const KeyEvent&)>> keyListeners_;

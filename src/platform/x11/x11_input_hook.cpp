@@ -1,6 +1,7 @@
 #include "platform/x11/x11_input_hook.h"
 
 #include "core/timer_source.h"
+#include "platform/key_repeat.h"
 #include "platform/linux/arrival_watch.h"
 #include "platform/xkb/keysym_map.h"
 
@@ -31,17 +32,11 @@ using std::chrono::milliseconds;
 
 class X11InputHook final : public InputHook {
  public:
-  explicit X11InputHook(TimerSource* timers) {
-    if (!timers) {
-      ownTimers_ = std::make_unique<QtTimerSource>();
-      timers = ownTimers_.get();
-    }
-    timers_ = timers;
-  }
+  explicit X11InputHook(TimerSource* timers) : repeat_(timers) {}
 
   ~X11InputHook() override {
     inputWatch_.reset();
-    if (repeatTimer_) repeatTimer_->cancel();
+    repeat_.stop();
     notifier_.reset();
     if (keymap_) XkbFreeKeyboard(keymap_, 0, True);
     if (dpy_) XCloseDisplay(dpy_);
@@ -215,15 +210,13 @@ class X11InputHook final : public InputHook {
 
   void keyPressed(int keycode) {
     // As with the server's own repeat, a new press ends the repeat of the key held before it.
-    stopRepeat();
+    repeat_.stop();
     const std::optional<Key> key = identify(keycode);
     if (!key) return;
     down_.insert_or_assign(keycode, *key);
     deliverKey(KeyEvent::Type::down, *key, keysymOf(keycode, group_, 0) == XK_ISO_Level3_Shift);
-    if (repeats(keycode)) {
-      repeatingKeycode_ = keycode;
-      scheduleRepeat(repeatDelay_);
-    }
+    if (repeats(keycode))
+      repeat_.start(keycode, repeatDelay_, repeatInterval_, [this, key = *key] { deliverKey(KeyEvent::Type::down, key); });
   }
 
   void keyReleased(int keycode) {
@@ -232,28 +225,13 @@ class X11InputHook final : public InputHook {
     if (it == down_.end()) return;
     const Key key = it->second;
     down_.erase(it);
-    if (keycode == repeatingKeycode_) stopRepeat();
+    if (keycode == repeat_.keycode()) repeat_.stop();
     deliverKey(KeyEvent::Type::up, key);
   }
 
   bool repeats(int keycode) const {
     if (!repeatEnabled_ || keycode < 0 || keycode >= 256) return false;
     return (perKeyRepeat_[static_cast<std::size_t>(keycode) / 8] >> (keycode % 8)) & 1;
-  }
-
-  void scheduleRepeat(milliseconds delay) {
-    repeatTimer_ = timers_->singleShot(delay, [this] {
-      auto it = down_.find(repeatingKeycode_);
-      if (it == down_.end()) return;
-      scheduleRepeat(repeatInterval_);
-      deliverKey(KeyEvent::Type::down, it->second);
-    });
-  }
-
-  void stopRepeat() {
-    if (repeatTimer_) repeatTimer_->cancel();
-    repeatTimer_.reset();
-    repeatingKeycode_ = -1;
   }
 
   // What the layout in force types on the key unshifted: the key of the label table, or the
@@ -362,8 +340,7 @@ class X11InputHook final : public InputHook {
   bool draining_ = false;
   std::unique_ptr<ArrivalWatch> inputWatch_;
 
-  std::unique_ptr<QtTimerSource> ownTimers_;
-  TimerSource* timers_ = nullptr;
+  KeyRepeat repeat_;
 
   // X keycodes that are down, with the key reported at their press (a layout switch while a
   // key is held must not change what its release reports).
@@ -372,8 +349,6 @@ class X11InputHook final : public InputHook {
   milliseconds repeatDelay_{660};
   milliseconds repeatInterval_{40};
   std::array<unsigned char, XkbPerKeyBitArraySize> perKeyRepeat_{};
-  int repeatingKeycode_ = -1;
-  std::shared_ptr<TimerHandle> repeatTimer_;
 
   bool motionPending_ = false;
 
