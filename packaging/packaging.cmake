@@ -81,5 +81,6 @@ from one of twelve built-in packs.
 
 A settings window, reached from the tray icon, switches each of these on
 and off, chooses keycap templates, pointer highlights and sound packs, and
-can start Tappora at login. Tappora needs an X11 session.")
+can start Tappora at login. In a Wayland session a small helper reads the
+keyboards and mice, with the user's own rights once they are open.")
 include(CPack)

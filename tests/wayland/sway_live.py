@@ -5,8 +5,10 @@ recorded kernel events, and grim for screenshots.
 
 Checks: the band is a layer surface above the full-screen window and shows the keys typed
 (Control, Shift, then T), leaves the window around it untouched, empties after the keys are
-released; window 1 draws no ring anywhere (sway does not tell where the pointer is).
-Usage: sway_live.py TAPPORA_EXECUTABLE [SCREENSHOT_DIR]"""
+released; window 1 draws no ring anywhere (sway does not tell where the pointer is); the pointer
+over the band is the full-screen window's; keys are named in the layout of the
+seat's keyboard, followed when it changes (de, then us).
+Usage: sway_live.py TAPPORA_EXECUTABLE INPUT_DRIVER [SCREENSHOT_DIR]"""
 
 import os
 import pwd
@@ -21,7 +23,7 @@ import time
 from PIL import Image, ImageChops
 
 USER = "tappora-wl"
-KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T = 29, 42, 20
+KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T, KEY_Y, KEY_Z = 29, 42, 20, 21, 44
 EV_SYN, EV_KEY = 0, 1
 
 
@@ -59,7 +61,8 @@ def events(*presses):
 
 def main():
     tappora = os.path.abspath(sys.argv[1])
-    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    driver_program = os.path.abspath(sys.argv[2])
+    shots = sys.argv[3] if len(sys.argv) > 3 else None
     uid, gid, as_user = account()
     run_dir = tempfile.mkdtemp(prefix="tappora-sway-")
     os.chmod(run_dir, 0o700)
@@ -76,12 +79,13 @@ def main():
                 "for_window [app_id=\".*\"] fullscreen enable\n")
     processes = []
 
-    def start(command, extra=None, log=None):
+    def start(command, extra=None, log=None, stdin=None):
         e = dict(env)
         e.update(extra or {})
-        out = open(os.path.join(run_dir, log), "w") if log else subprocess.DEVNULL
+        out = open(os.path.join(run_dir, log), "w") if log else subprocess.PIPE
         p = subprocess.Popen(as_user + ["env", "-i"] + [f"{k}={v}" for k, v in e.items()] + command,
-                             stdout=out, stderr=subprocess.STDOUT, cwd=run_dir, start_new_session=True)
+                             stdout=out, stderr=subprocess.STDOUT if log else subprocess.DEVNULL, stdin=stdin,
+                             cwd=run_dir, start_new_session=True, text=True)
         processes.append(p)
         return p
 
@@ -112,6 +116,16 @@ def main():
         wayland_env = dict(env, WAYLAND_DISPLAY=socket)
         step("headless sway runs as uid %d on %s" % (uid, socket))
 
+        # The seat's keyboard and pointer, ours: a German keyboard to begin with.
+        driver = start([driver_program], {"WAYLAND_DISPLAY": socket}, stdin=subprocess.PIPE)
+
+        def drive(command):
+            driver.stdin.write(command + "\n")
+            driver.stdin.flush()
+            if driver.stdout.readline().strip() != "ok":
+                fail("the input driver did not do: " + command)
+
+        drive("keymap de")
         start(["weston-fullscreen"], {"WAYLAND_DISPLAY": socket}, "fullscreen.log")
         blue = (0, 0, 255)
         # The full-screen window draws a blue frame around the whole output.
@@ -154,11 +168,49 @@ def main():
             fail("the full-screen window is no longer seen around the band")
         step("the band lies above the full-screen window in the top 110 rows, changes %s; no ring is drawn" % (diff,))
 
+        # The pointer over the band is the window's below (which then gets the clicks there): the
+        # window prints where the pointer is in its top left corner.
+        text_row = (10, 38, 400, 52)
+        drive("move 640 50")
+        moved = wait_for("the window below to see the pointer", lambda: (lambda s: s if ImageChops.difference(
+            s.crop(text_row), bare.crop(text_row)).getbbox() else None)(screenshot("pointer-over-band")))
+        drive("move 300 600")
+        below = wait_for("the window below to follow the pointer", lambda: (lambda s: s if ImageChops.difference(
+            s.crop(text_row), moved.crop(text_row)).getbbox() else None)(screenshot("pointer-below-band")))
+        # From here on the window's text says where the pointer is (in the left half, the band is
+        # in the right one): the screen without the band is this.
+        bare = bare.copy()
+        bare.paste(below.crop((0, 0, 640, 720)), (0, 0))
+        step("the pointer over the band belongs to the full-screen window below (it reports 640,50), so clicks there go to it")
+
         os.write(writer, events((KEY_T, 0), (KEY_LEFTSHIFT, 0), (KEY_LEFTCTRL, 0)))
-        wait_for("the band to empty", lambda: ImageChops.difference(screenshot("released"), bare).getbbox() is None)
+        wait_for("the band to empty", lambda: ImageChops.difference(
+            screenshot("released").crop((0, 0, 1280, 110)), bare.crop((0, 0, 1280, 110))).getbbox() is None)
         step("500 ms after the keys are released the band is empty again")
+
+        def keycap(code, name):
+            """The band's keycap for one key typed alone, once its press animation is over."""
+            os.write(writer, events((code, 1)))
+            wait_for("key %d in the band" % code, lambda: band_left(screenshot(name)))
+            time.sleep(0.4)
+            image = screenshot(name).crop((1100, 10, 1270, 100))
+            os.write(writer, events((code, 0)))
+            wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
+            return image
+
+        german_y = keycap(KEY_Y, "de-y")  # Z on a German keyboard
+        german_z = keycap(KEY_Z, "de-z")  # Y there
+        drive("keymap us")
+        drive("key %d 1" % KEY_LEFTSHIFT)
+        drive("key %d 0" % KEY_LEFTSHIFT)
+        us_z = keycap(KEY_Z, "us-z")
+        if ImageChops.difference(german_y, us_z).getbbox() is not None:
+            fail("the key at Y on a German keyboard does not show the keycap of Z")
+        if ImageChops.difference(german_z, us_z).getbbox() is None:
+            fail("the key at Z shows the same keycap on a German and a US keyboard")
+        step("keys are named in the seat's layout: Y on a German keyboard shows Z, and the layout is followed")
         os.close(writer)
-        print("sway live: 6 passed, 0 failed", flush=True)
+        print("sway live: 8 passed, 0 failed", flush=True)
     finally:
         for p in reversed(processes):
             try:

@@ -29,10 +29,11 @@ class WaylandKeyLayout final : public KeyLayoutSource {
     if (!seat_) return false;
     connection_.roundtrip();
     connection_.roundtrip();
-    return layout_ != nullptr;
+    return true;
   }
 
-  const XkbLayout* layout() const override { return layout_.get(); }
+  // Until the seat has a keyboard (one may be plugged in later), the system's default layout.
+  const XkbLayout* layout() const override { return layout_ ? layout_.get() : fallback_.get(); }
   int group() const override { return group_; }
   std::pair<int, int> repeat() const override { return repeat_; }
 
@@ -87,6 +88,7 @@ class WaylandKeyLayout final : public KeyLayoutSource {
   wl_seat* seat_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   std::unique_ptr<XkbLayout> layout_;
+  std::unique_ptr<XkbLayout> fallback_ = XkbLayout::fromNames();
   int group_ = 0;
   std::pair<int, int> repeat_{600, 40};
 };

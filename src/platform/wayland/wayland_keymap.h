@@ -10,6 +10,6 @@
 
 class WaylandConnection;
 
-// The layout from `connection`'s seat, once the compositor sent it; null when the seat has no
-// keyboard to send one for.
+// The layout of `connection`'s seat, followed as the compositor sends it; the system's default
+// until the seat has a keyboard. Null when the compositor has no seat.
 std::unique_ptr<KeyLayoutSource> createWaylandKeyLayout(WaylandConnection& connection);
