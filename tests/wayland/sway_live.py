@@ -11,113 +11,34 @@ seat's keyboard, followed when it changes (de, then us).
 Usage: sway_live.py TAPPORA_EXECUTABLE INPUT_DRIVER [SCREENSHOT_DIR]"""
 
 import os
-import pwd
-import shutil
-import signal
-import struct
 import subprocess
 import sys
-import tempfile
 import time
 
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
-USER = "tappora-wl"
+from sway_session import Failure, SwaySession, events, wait_for
+
 KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T, KEY_Y, KEY_Z = 29, 42, 20, 21, 44
-EV_SYN, EV_KEY = 0, 1
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
 
 
 def step(message):
     print("ok: " + message, flush=True)
 
 
-def account():
-    """The user that runs sway and Tappora: ourselves unless we are root, else one made for it."""
-    if os.geteuid() != 0:
-        entry = pwd.getpwuid(os.geteuid())
-        return entry.pw_uid, entry.pw_gid, []
-    try:
-        pwd.getpwnam(USER)
-    except KeyError:
-        subprocess.run(["useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
-                        "--shell", "/usr/sbin/nologin", USER], check=True)
-    entry = pwd.getpwnam(USER)
-    return entry.pw_uid, entry.pw_gid, ["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}",
-                                        "--clear-groups"]
-
-
-def events(*presses):
-    """Recorded `struct input_event` records: each key press or release and its sync report."""
-    out = b""
-    for code, value in presses:
-        out += struct.pack("llHHi", 0, 0, EV_KEY, code, value) + struct.pack("llHHi", 0, 0, EV_SYN, 0, 0)
-    return out
+def fail(message):
+    raise Failure(message)
 
 
 def main():
     tappora = os.path.abspath(sys.argv[1])
     driver_program = os.path.abspath(sys.argv[2])
-    shots = sys.argv[3] if len(sys.argv) > 3 else None
-    uid, gid, as_user = account()
-    run_dir = tempfile.mkdtemp(prefix="tappora-sway-")
-    os.chmod(run_dir, 0o700)
-    os.chown(run_dir, uid, gid)
-    home = os.path.join(run_dir, "home")
-    os.mkdir(home)
-    os.chown(home, uid, gid)
-    env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": run_dir, "HOME": home, "LANG": "C.UTF-8"}
-    config = os.path.join(run_dir, "sway.conf")
-    with open(config, "w") as f:
-        f.write("xwayland disable\n"
-                "output HEADLESS-1 resolution 1280x720 position 0 0\n"
-                "default_border none\n"
-                "for_window [app_id=\".*\"] fullscreen enable\n")
-    processes = []
-
-    def start(command, extra=None, log=None, stdin=None):
-        e = dict(env)
-        e.update(extra or {})
-        out = open(os.path.join(run_dir, log), "w") if log else subprocess.PIPE
-        p = subprocess.Popen(as_user + ["env", "-i"] + [f"{k}={v}" for k, v in e.items()] + command,
-                             stdout=out, stderr=subprocess.STDOUT if log else subprocess.DEVNULL, stdin=stdin,
-                             cwd=run_dir, start_new_session=True, text=True)
-        processes.append(p)
-        return p
-
-    def screenshot(name):
-        path = os.path.join(run_dir, name + ".png")
-        subprocess.run(as_user + ["env", "-i"] + [f"{k}={v}" for k, v in wayland_env.items()] + ["grim", path],
-                       check=True, timeout=20)
-        image = Image.open(path).convert("RGB")
-        if shots:
-            os.makedirs(shots, exist_ok=True)
-            shutil.copy(path, os.path.join(shots, "sway-" + name + ".png"))
-        return image
-
-    def wait_for(what, test, seconds=20):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            value = test()
-            if value:
-                return value
-            time.sleep(0.2)
-        fail("timed out waiting for " + what)
-
+    session = SwaySession(sys.argv[3] if len(sys.argv) > 3 else None)
+    start, screenshot = session.start, session.screenshot
     try:
-        start(["sway", "-c", config], {"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
-                                       "WLR_RENDERER": "pixman"}, "sway.log")
-        socket = wait_for("sway's socket", lambda: next(
-            (n for n in sorted(os.listdir(run_dir)) if n.startswith("wayland-") and not n.endswith(".lock")), None))
-        wayland_env = dict(env, WAYLAND_DISPLAY=socket)
-        step("headless sway runs as uid %d on %s" % (uid, socket))
-
+        step("headless sway runs as uid %d on %s" % (session.uid, session.env["WAYLAND_DISPLAY"]))
         # The seat's keyboard and pointer, ours: a German keyboard to begin with.
-        driver = start([driver_program], {"WAYLAND_DISPLAY": socket}, stdin=subprocess.PIPE)
+        driver = start([driver_program], stdin=subprocess.PIPE)
 
         def drive(command):
             driver.stdin.write(command + "\n")
@@ -126,7 +47,7 @@ def main():
                 fail("the input driver did not do: " + command)
 
         drive("keymap de")
-        start(["weston-fullscreen"], {"WAYLAND_DISPLAY": socket}, "fullscreen.log")
+        start(["weston-fullscreen"], log="fullscreen.log")
         blue = (0, 0, 255)
         # The full-screen window draws a blue frame around the whole output.
         bare = wait_for("the full-screen window", lambda: (lambda s: s if s.getpixel((3, 360)) == blue and
@@ -134,13 +55,7 @@ def main():
             screenshot("fullscreen")))
         step("a full-screen window covers the output")
 
-        fifo = os.path.join(run_dir, "keys.fifo")
-        os.mkfifo(fifo, 0o600)
-        os.chown(fifo, uid, gid)
-        start([tappora], {"WAYLAND_DISPLAY": socket, "QT_QPA_PLATFORM": "offscreen", "SDL_AUDIODRIVER": "dummy",
-                          "TAPPORA_INPUT_EVENTS": fifo}, "tappora.log")
-        # The helper opens the FIFO once window 2 has started it.
-        writer = wait_for("the input helper", lambda: _open_writer(fifo))
+        writer = session.start_tappora(tappora)
         step("tappora-input reads the recorded events")
 
         def band_left(image):
@@ -189,14 +104,19 @@ def main():
         step("500 ms after the keys are released the band is empty again")
 
         def keycap(code, name):
-            """The band's keycap for one key typed alone, once its press animation is over."""
-            os.write(writer, events((code, 1)))
-            wait_for("key %d in the band" % code, lambda: band_left(screenshot(name)))
-            time.sleep(0.4)
-            image = screenshot(name).crop((1100, 10, 1270, 100))
-            os.write(writer, events((code, 0)))
-            wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
-            return image
+            """The band's keycap for one key typed alone, after its press animation (100 ms) and
+            before it leaves (500 ms after the release): pressed and released at once, so that it
+            does not repeat."""
+            for _ in range(5):
+                typed = time.monotonic()
+                os.write(writer, events((code, 1), (code, 0)))
+                time.sleep(0.15)
+                image = screenshot(name)
+                if band_left(image) and time.monotonic() - typed < 0.45:
+                    wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
+                    return image.crop((1100, 10, 1270, 100))
+                wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
+            fail("no screenshot of key %d while it was on show" % code)
 
         german_y = keycap(KEY_Y, "de-y")  # Z on a German keyboard
         german_z = keycap(KEY_Z, "de-z")  # Y there
@@ -211,28 +131,11 @@ def main():
         step("keys are named in the seat's layout: Y on a German keyboard shows Z, and the layout is followed")
         os.close(writer)
         print("sway live: 8 passed, 0 failed", flush=True)
+    except Failure as e:
+        print("FAIL: %s" % e, flush=True)
+        sys.exit(1)
     finally:
-        for p in reversed(processes):
-            try:
-                os.killpg(p.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        for p in processes:
-            try:
-                p.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                os.killpg(p.pid, signal.SIGKILL)
-        if os.environ.get("KEEP_SWAY_RUN"):
-            print("kept " + run_dir)
-        else:
-            shutil.rmtree(run_dir, ignore_errors=True)
-
-
-def _open_writer(fifo):
-    try:
-        return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
-    except OSError:
-        return None
+        session.close()
 
 
 if __name__ == "__main__":
