@@ -104,19 +104,15 @@ def main():
         step("500 ms after the keys are released the band is empty again")
 
         def keycap(code, name):
-            """The band's keycap for one key typed alone, after its press animation (100 ms) and
-            before it leaves (500 ms after the release): pressed and released at once, so that it
-            does not repeat."""
-            for _ in range(5):
-                typed = time.monotonic()
-                os.write(writer, events((code, 1), (code, 0)))
-                time.sleep(0.15)
-                image = screenshot(name)
-                if band_left(image) and time.monotonic() - typed < 0.45:
-                    wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
-                    return image.crop((1100, 10, 1270, 100))
-                wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
-            fail("no screenshot of key %d while it was on show" % code)
+            """The band's keycap for one key typed alone, once its press animation is over (the
+            seat's keyboard repeats only after 10 s)."""
+            os.write(writer, events((code, 1)))
+            wait_for("key %d in the band" % code, lambda: band_left(screenshot(name)))
+            time.sleep(0.3)
+            image = screenshot(name).crop((1100, 10, 1270, 100))
+            os.write(writer, events((code, 0)))
+            wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
+            return image
 
         german_y = keycap(KEY_Y, "de-y")  # Z on a German keyboard
         german_z = keycap(KEY_Z, "de-z")  # Y there

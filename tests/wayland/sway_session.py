@@ -55,6 +55,20 @@ def wait_for(what, test, seconds=20, pause=0.2):
 
 class SwaySession:
     def __init__(self, shots=None):
+        self._prepare(shots)
+        config = os.path.join(self.dir, "sway.conf")
+        with open(config, "w") as f:
+            f.write("xwayland disable\n"
+                    "output HEADLESS-1 resolution 1280x720 position 0 0\n"
+                    "default_border none\n"
+                    # A held key repeats only after 10 s: tests hold keys as long as they like.
+                    "input * repeat_delay 10000\n"
+                    "for_window [app_id=\".*\"] fullscreen enable\n")
+        self.start(["sway", "-c", config], {"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                                            "WLR_RENDERER": "pixman"}, "sway.log")
+        self._wait_socket()
+
+    def _prepare(self, shots):
         self.shots = shots
         self.uid, self.gid, self.as_user = _account()
         self.dir = tempfile.mkdtemp(prefix="tappora-sway-")
@@ -65,14 +79,8 @@ class SwaySession:
         os.chown(home, self.uid, self.gid)
         self.env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.dir, "HOME": home, "LANG": "C.UTF-8"}
         self.processes = []
-        config = os.path.join(self.dir, "sway.conf")
-        with open(config, "w") as f:
-            f.write("xwayland disable\n"
-                    "output HEADLESS-1 resolution 1280x720 position 0 0\n"
-                    "default_border none\n"
-                    "for_window [app_id=\".*\"] fullscreen enable\n")
-        self.start(["sway", "-c", config], {"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
-                                            "WLR_RENDERER": "pixman"}, "sway.log")
+
+    def _wait_socket(self):
         socket = wait_for("sway's socket", lambda: next(
             (n for n in sorted(os.listdir(self.dir)) if n.startswith("wayland-") and not n.endswith(".lock")), None))
         self.env["WAYLAND_DISPLAY"] = socket
@@ -89,13 +97,13 @@ class SwaySession:
         self.processes.append(p)
         return p
 
-    def start_tappora(self, tappora):
+    def start_tappora(self, tappora, extra=None):
         """Tappora with its input helper reading a FIFO; returns the FIFO's writing end."""
         fifo = os.path.join(self.dir, "keys.fifo")
         os.mkfifo(fifo, 0o600)
         os.chown(fifo, self.uid, self.gid)
-        self.start([tappora], {"QT_QPA_PLATFORM": "offscreen", "SDL_AUDIODRIVER": "dummy",
-                               "TAPPORA_INPUT_EVENTS": fifo}, "tappora.log")
+        self.start([tappora], dict({"QT_QPA_PLATFORM": "offscreen", "SDL_AUDIODRIVER": "dummy",
+                                    "TAPPORA_INPUT_EVENTS": fifo}, **(extra or {})), "tappora.log")
         # The helper opens the FIFO once window 2 has started it.
         return wait_for("the input helper", lambda: _open_writer(fifo))
 
@@ -125,6 +133,31 @@ class SwaySession:
             print("kept " + self.dir)
         else:
             shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class WestonSession(SwaySession):
+    """Headless weston with XWayland: a compositor without layer-shell. Its X display is in
+    `self.x_display`; `run_x` runs an X client as the session's user."""
+
+    def __init__(self):
+        self._prepare(None)
+        log = os.path.join(self.dir, "weston.log")
+        self.start(["weston", "--backend=headless-backend.so", "--xwayland", "--width=1280", "--height=720"],
+                   log="weston.log")
+        self._wait_socket()
+
+        def display():
+            with open(log) as f:
+                for line in f:
+                    if "xserver listening on display" in line:
+                        return line.split()[-1]
+            return None
+
+        self.x_display = wait_for("XWayland's display", display)
+
+    def run_x(self, command):
+        return subprocess.run(self.as_user + ["env", "-i", "PATH=/usr/bin:/bin", "DISPLAY=" + self.x_display] + command,
+                              capture_output=True, text=True, timeout=30)
 
 
 def _open_writer(fifo):
