@@ -26,7 +26,7 @@ def main():
     keys = int(sys.argv[3]) if len(sys.argv) > 3 else 40
     session = SwaySession()
     try:
-        watch = session.start([watch_program])
+        watch = session.start([session.stage(watch_program)])
         if watch.stdout.readline().strip() != "ready":
             sys.exit("the damage watch did not start")
         frames = []  # (ms, y of the damage's top)

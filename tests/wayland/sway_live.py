@@ -38,7 +38,7 @@ def main():
     try:
         step("headless sway runs as uid %d on %s" % (session.uid, session.env["WAYLAND_DISPLAY"]))
         # The seat's keyboard and pointer, ours: a German keyboard to begin with.
-        driver = start([driver_program], stdin=subprocess.PIPE)
+        driver = start([session.stage(driver_program)], stdin=subprocess.PIPE)
 
         def drive(command):
             driver.stdin.write(command + "\n")

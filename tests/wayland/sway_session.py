@@ -97,8 +97,31 @@ class SwaySession:
         self.processes.append(p)
         return p
 
+    def stage(self, program, beside=()):
+        """A copy of `program` (and of the files or folders named in `beside`, next to it) that the
+        session's user can run: the build folder may lie where only root may go."""
+        if not self.as_user:
+            return program
+        folder = os.path.join(self.dir, "app")
+        os.makedirs(folder, exist_ok=True)
+        source = os.path.dirname(program)
+        for name in [os.path.basename(program)] + list(beside):
+            path = os.path.join(source, name)
+            target = os.path.join(folder, name)
+            if os.path.isdir(path):
+                shutil.copytree(path, target, dirs_exist_ok=True)
+            elif os.path.exists(path):
+                shutil.copy2(path, target)
+        for root, dirs, files in os.walk(folder):
+            for name in dirs + files:
+                os.chown(os.path.join(root, name), self.uid, self.gid)
+        os.chown(folder, self.uid, self.gid)
+        return os.path.join(folder, os.path.basename(program))
+
     def start_tappora(self, tappora, extra=None):
-        """Tappora with its input helper reading a FIFO; returns the FIFO's writing end."""
+        """Tappora (with its helper and asset tree) and its input helper reading a FIFO; returns
+        the FIFO's writing end."""
+        tappora = self.stage(tappora, ["tappora-input", "assets"])
         fifo = os.path.join(self.dir, "keys.fifo")
         os.mkfifo(fifo, 0o600)
         os.chown(fifo, self.uid, self.gid)
