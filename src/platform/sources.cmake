@@ -3,8 +3,8 @@
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/multi_window.h
   ${CMAKE_CURRENT_LIST_DIR}/input_hook.h
-  ${CMAKE_CURRENT_LIST_DIR}/key_repeat.h
-  ${CMAKE_CURRENT_LIST_DIR}/key_repeat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/held_keys.h
+  ${CMAKE_CURRENT_LIST_DIR}/held_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/privacy_monitor.h
   ${CMAKE_CURRENT_LIST_DIR}/password_windows.h
   ${CMAKE_CURRENT_LIST_DIR}/password_windows.cpp

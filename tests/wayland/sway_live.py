@@ -17,7 +17,7 @@ import time
 
 from PIL import ImageChops
 
-from sway_session import Failure, SwaySession, events, wait_for
+from sway_session import Failure, SwaySession, events, run_checks, wait_for
 
 KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T, KEY_Y, KEY_Z = 29, 42, 20, 21, 44
 
@@ -35,7 +35,8 @@ def main():
     driver_program = os.path.abspath(sys.argv[2])
     session = SwaySession(sys.argv[3] if len(sys.argv) > 3 else None)
     start, screenshot = session.start, session.screenshot
-    try:
+
+    def checks():
         step("headless sway runs as uid %d on %s" % (session.uid, session.env["WAYLAND_DISPLAY"]))
         # The seat's keyboard and pointer, ours: a German keyboard to begin with.
         driver = start([session.stage(driver_program)], stdin=subprocess.PIPE)
@@ -126,12 +127,8 @@ def main():
             fail("the key at Z shows the same keycap on a German and a US keyboard")
         step("keys are named in the seat's layout: Y on a German keyboard shows Z, and the layout is followed")
         os.close(writer)
-        print("sway live: 8 passed, 0 failed", flush=True)
-    except Failure as e:
-        print("FAIL: %s" % e, flush=True)
-        sys.exit(1)
-    finally:
-        session.close()
+
+    run_checks(session, checks, "sway live", 8)
 
 
 if __name__ == "__main__":

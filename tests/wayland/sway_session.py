@@ -43,6 +43,19 @@ def _account():
                                         "--clear-groups"]
 
 
+def run_checks(session, checks, name, count):
+    """Runs `checks` (which raises Failure at the first that fails) and ends the session; prints
+    the closing line "<name>: <count> passed, 0 failed", or FAIL and the reason with exit status 1."""
+    try:
+        checks()
+        print("%s: %d passed, 0 failed" % (name, count), flush=True)
+    except Failure as e:
+        print("FAIL: %s" % e, flush=True)
+        raise SystemExit(1)
+    finally:
+        session.close()
+
+
 def wait_for(what, test, seconds=20, pause=0.2):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:

@@ -11,7 +11,7 @@ import sys
 
 from PIL import Image
 
-from sway_session import Failure, WestonSession, events, wait_for
+from sway_session import Failure, WestonSession, events, run_checks, wait_for
 
 KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T = 29, 42, 20
 
@@ -20,7 +20,8 @@ def main():
     tappora = os.path.abspath(sys.argv[1])
     shots = sys.argv[2] if len(sys.argv) > 2 else None
     session = WestonSession()
-    try:
+
+    def checks():
         print("ok: headless weston runs with XWayland on %s" % session.x_display, flush=True)
         writer = session.start_tappora(tappora, {"QT_QPA_PLATFORM": "xcb", "DISPLAY": session.x_display})
         print("ok: tappora-input reads the recorded events", flush=True)
@@ -55,12 +56,8 @@ def main():
         wait_for("the band to empty", lambda: painted() is None, seconds=10)
         print("ok: the band empties after the release", flush=True)
         os.close(writer)
-        print("weston xwayland live: 5 passed, 0 failed", flush=True)
-    except Failure as e:
-        print("FAIL: %s" % e, flush=True)
-        sys.exit(1)
-    finally:
-        session.close()
+
+    run_checks(session, checks, "weston xwayland live", 5)
 
 
 if __name__ == "__main__":

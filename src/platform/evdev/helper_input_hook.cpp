@@ -12,13 +12,12 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 #include "core/log.h"
 #include "core/timer_source.h"
 #include "platform/evdev/input_records.h"
-#include "platform/key_repeat.h"
+#include "platform/held_keys.h"
 #include "platform/linux/arrival_watch.h"
 #include "platform/xkb/xkb_layout.h"
 
@@ -55,11 +54,11 @@ class HelperInputHook final : public InputHook {
  public:
   HelperInputHook(std::optional<QStringList> command, KeyLayoutSource& layout,
                   std::function<void(InputAccess)> onAccess, TimerSource* timers)
-      : command_(std::move(command)), layout_(layout), onAccess_(std::move(onAccess)), repeat_(timers) {}
+      : command_(std::move(command)), layout_(layout), onAccess_(std::move(onAccess)), held_(timers) {}
 
   ~HelperInputHook() override {
     inputWatch_.reset();
-    repeat_.stop();
+    held_.stopRepeat();
     notifier_.reset();
     if (output_ >= 0) ::close(output_);
     // Closing its input ends the helper, even one running as root through pkexec.
@@ -206,35 +205,26 @@ class HelperInputHook final : public InputHook {
   }
 
   void keyPressed(int keycode) {
-    repeat_.stop();
+    held_.stopRepeat();
     const XkbLayout* layout = layout_.layout();
     if (!layout) return;
     const int group = layout_.group();
     const std::optional<Key> key = layout->key(keycode, group);
     if (!key) return;
-    const bool again = down_.count(keycode) != 0;
-    down_.insert_or_assign(keycode, *key);
-    deliverKey(KeyEvent::Type::down, *key, layout->isAltGraph(keycode, group));
     const auto [delay, interval] = layout_.repeat();
-    if (!again && interval > 0 && layout->repeats(keycode))
-      repeat_.start(keycode, std::chrono::milliseconds(delay), std::chrono::milliseconds(interval),
-                    [this, key = *key] { deliverKey(KeyEvent::Type::down, key); });
+    std::optional<HeldKeys::Repeat> repeat;
+    if (interval > 0 && layout->repeats(keycode))
+      repeat = HeldKeys::Repeat{std::chrono::milliseconds(delay), std::chrono::milliseconds(interval)};
+    held_.press(keycode, *key, repeat, [this](Key k) { deliverKey(KeyEvent::Type::down, k); });
+    deliverKey(KeyEvent::Type::down, *key, layout->isAltGraph(keycode, group));
   }
 
   void keyReleased(int keycode) {
-    auto it = down_.find(keycode);
-    if (it == down_.end()) return;
-    const Key key = it->second;
-    down_.erase(it);
-    if (keycode == repeat_.keycode()) repeat_.stop();
-    deliverKey(KeyEvent::Type::up, key);
+    if (const std::optional<Key> key = held_.release(keycode)) deliverKey(KeyEvent::Type::up, *key);
   }
 
   void releaseAll() {
-    repeat_.stop();
-    const auto held = std::move(down_);
-    down_.clear();
-    for (const auto& [keycode, key] : held) deliverKey(KeyEvent::Type::up, key);
+    for (const Key key : held_.releaseAll()) deliverKey(KeyEvent::Type::up, key);
     for (std::size_t i = 0; i < buttonsDown_.size(); ++i)
       if (buttonsDown_[i]) buttonEvent(static_cast<std::uint16_t>(0x110 + i), false);
   }
@@ -267,9 +257,7 @@ class HelperInputHook final : public InputHook {
   std::unique_ptr<ArrivalWatch> inputWatch_;
   input_records::Decoder decoder_;
 
-  // Keycodes that are down, with the key reported at their press.
-  std::unordered_map<int, Key> down_;
-  KeyRepeat repeat_;
+  HeldKeys held_;
   std::array<bool, 3> buttonsDown_{};
 
   std::deque<std::function<void(const KeyEvent&)>> keyListeners_;

@@ -1,7 +1,7 @@
 #include "platform/x11/x11_input_hook.h"
 
 #include "core/timer_source.h"
-#include "platform/key_repeat.h"
+#include "platform/held_keys.h"
 #include "platform/linux/arrival_watch.h"
 #include "platform/xkb/keysym_map.h"
 
@@ -15,7 +15,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 
 // X's own KeyCode typedef would clash with ours: rename it while its headers are read.
 // Nothing of Qt may be included after these headers (they define None, Bool, Status, ...).
@@ -32,11 +31,11 @@ using std::chrono::milliseconds;
 
 class X11InputHook final : public InputHook {
  public:
-  explicit X11InputHook(TimerSource* timers) : repeat_(timers) {}
+  explicit X11InputHook(TimerSource* timers) : held_(timers) {}
 
   ~X11InputHook() override {
     inputWatch_.reset();
-    repeat_.stop();
+    held_.stopRepeat();
     notifier_.reset();
     if (keymap_) XkbFreeKeyboard(keymap_, 0, True);
     if (dpy_) XCloseDisplay(dpy_);
@@ -209,24 +208,19 @@ class X11InputHook final : public InputHook {
   // --- Keys ---
 
   void keyPressed(int keycode) {
-    // As with the server's own repeat, a new press ends the repeat of the key held before it.
-    repeat_.stop();
+    // A new press ends the repeat of the key held before it, whatever the new one is.
+    held_.stopRepeat();
     const std::optional<Key> key = identify(keycode);
     if (!key) return;
-    down_.insert_or_assign(keycode, *key);
+    std::optional<HeldKeys::Repeat> repeat;
+    if (repeats(keycode)) repeat = HeldKeys::Repeat{repeatDelay_, repeatInterval_};
+    held_.press(keycode, *key, repeat, [this](Key k) { deliverKey(KeyEvent::Type::down, k); });
     deliverKey(KeyEvent::Type::down, *key, keysymOf(keycode, group_, 0) == XK_ISO_Level3_Shift);
-    if (repeats(keycode))
-      repeat_.start(keycode, repeatDelay_, repeatInterval_, [this, key = *key] { deliverKey(KeyEvent::Type::down, key); });
   }
 
   void keyReleased(int keycode) {
     // Releases of keys never seen going down (XTEST sends some) are not passed on.
-    auto it = down_.find(keycode);
-    if (it == down_.end()) return;
-    const Key key = it->second;
-    down_.erase(it);
-    if (keycode == repeat_.keycode()) repeat_.stop();
-    deliverKey(KeyEvent::Type::up, key);
+    if (const std::optional<Key> key = held_.release(keycode)) deliverKey(KeyEvent::Type::up, *key);
   }
 
   bool repeats(int keycode) const {
@@ -340,11 +334,8 @@ class X11InputHook final : public InputHook {
   bool draining_ = false;
   std::unique_ptr<ArrivalWatch> inputWatch_;
 
-  KeyRepeat repeat_;
-
-  // X keycodes that are down, with the key reported at their press (a layout switch while a
-  // key is held must not change what its release reports).
-  std::unordered_map<int, Key> down_;
+  // X keycodes that are down, and the repeat of the last one.
+  HeldKeys held_;
   bool repeatEnabled_ = true;
   milliseconds repeatDelay_{660};
   milliseconds repeatInterval_{40};
