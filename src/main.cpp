@@ -60,7 +60,8 @@ struct SubWindow {
   QtTimerSource& timers;
   InputHook& hook;
   const QString& assetRoot;
-  bool buttonsFromHook = false;
+  // A Wayland session: window 2's hook reads the buttons too, and no pointer position is known.
+  bool waylandSession = false;
   // The overlays' own connection to the compositor of a Wayland session with layer-shell.
   WaylandConnection* layerShell = nullptr;
 };
@@ -75,7 +76,7 @@ int runKeyOverlay(QApplication& app, SubWindow& w) {
   QObject whileRunning;
   QObject::connect(&w.messenger, &ClientMessenger::ending, &whileRunning, [&privacy] { privacy.reset(); });
   KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy,
-                       w.buttonsFromHook});
+                       w.waylandSession});
   if (outputs)
     role.setLayerSurface([&w, outputs](std::function<void(QPainter&, QSize)> paintAll) {
       return std::make_unique<LayerSurface>(*w.layerShell, *outputs, std::move(paintAll));
@@ -90,7 +91,7 @@ int runMouseOverlay(QApplication& app, SubWindow& w) {
   // No Wayland compositor tells a program where the pointer is over other programs' windows (the
   // XWayland pointer is only known over X11 windows): there the ring is not shown at all.
   MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid()),
-                         !w.buttonsFromHook});
+                         !w.waylandSession});
   fireAndForget(role.runMouseOverlayApp(), "The cursor overlay could not start");
   return app.exec();
 }
