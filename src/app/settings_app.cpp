@@ -47,11 +47,9 @@ QString unsavedNotice(StoreTrouble trouble) {
 
 QString inputAccessNotice(const std::string& state) {
   if (state == "denied")
-    return QStringLiteral(
-        "Keys can't be read in this Wayland session: add yourself to the input group "
-        "(sudo usermod -aG input $USER) and log in again.");
+    return QStringLiteral("To show keys: sudo usermod -aG input $USER, then log in again.");
   if (state == "missing")
-    return QStringLiteral("Keys can't be read in this Wayland session: tappora-input is missing; reinstall Tappora.");
+    return QStringLiteral("To show keys, reinstall Tappora: tappora-input is missing.");
   return {};
 }
 

@@ -27,9 +27,7 @@ struct CursorPageDeps {
 };
 
 // That line.
-inline constexpr const char* highlightUnavailableText =
-    "The cursor highlight is not available in this Wayland session: the compositor does not tell other programs "
-    "where the pointer is.";
+inline constexpr const char* highlightUnavailableText = "The cursor highlight is not available in this Wayland session.";
 
 class CursorPage : public QWidget {
   Q_OBJECT

@@ -277,13 +277,12 @@ class TestApp : public QObject {
       QVERIFY(!runTask(f.messenger.handler()("input_access", std::move(arguments), keyOverlayWindowId)).error);
     };
     const QString denied =
-        "Keys can't be read in this Wayland session: add yourself to the input group "
-        "(sudo usermod -aG input $USER) and log in again.";
+        "To show keys: sudo usermod -aG input $USER, then log in again.";
     QCOMPARE(notice(app), QString());
     report(Json::array({"denied"}));
     QCOMPARE(notice(app), denied);
     report(Json::array({"missing"}));
-    QCOMPARE(notice(app), QString("Keys can't be read in this Wayland session: tappora-input is missing; reinstall Tappora."));
+    QCOMPARE(notice(app), QString("To show keys, reinstall Tappora: tappora-input is missing."));
     report(Json::array({"reading"}));
     QCOMPARE(notice(app), QString());
     // Arguments of another shape change nothing.
@@ -307,7 +306,7 @@ class TestApp : public QObject {
     QCOMPARE(notice(app), QString("Settings can't be saved right now: the settings file is read-only."));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     f.timers.advance(SettingsStore::retryInterval);
-    QVERIFY(notice(app).startsWith("Keys can't be read in this Wayland session"));
+    QVERIFY(notice(app).startsWith("To show keys: "));
   }
 
   // Another program holds the store for 3 s as window 0 starts: the window says so, two changes
