@@ -71,6 +71,16 @@ struct LayerSurface::Listener {
   static constexpr zwlr_layer_surface_v1_listener layer = {configure, closed};
 };
 
+LayerPlacement layerPlacement(const QRectF& frame, const QRect& output) {
+  LayerPlacement at;
+  at.height = std::max(1, int(std::lround(frame.height())));
+  const int top = int(std::lround(frame.top())) - output.top();
+  const int bottom = output.height() - top - at.height;
+  at.top = top <= bottom;
+  at.margin = std::max(0, at.top ? top : bottom);
+  return at;
+}
+
 bool layerShellAvailable(const WaylandConnection& connection) {
   return connection.has(zwlr_layer_shell_v1_interface.name) && connection.has(wl_compositor_interface.name) &&
          connection.has(wl_shm_interface.name);
@@ -132,20 +142,17 @@ void LayerSurface::place(const QRectF& frame) {
   if (!layer_) return;
   if (!fresh && frame == frame_) return;
   frame_ = frame;
-  const int height = std::max(1, int(std::lround(frame.height())));
-  const int top = int(std::lround(frame.top())) - output->position.y();
-  const int bottom = output->size.height() - top - height;
-  // Kept to the nearer edge, so a panel there pushes the band away from it rather than off the output.
+  const LayerPlacement at = layerPlacement(frame, QRect(output->position, output->size));
   uint32_t anchor = ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
-  if (top <= bottom) {
+  if (at.top) {
     anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP;
-    zwlr_layer_surface_v1_set_margin(layer_, std::max(0, top), 0, 0, 0);
+    zwlr_layer_surface_v1_set_margin(layer_, at.margin, 0, 0, 0);
   } else {
     anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
-    zwlr_layer_surface_v1_set_margin(layer_, 0, 0, std::max(0, bottom), 0);
+    zwlr_layer_surface_v1_set_margin(layer_, 0, 0, at.margin, 0);
   }
   zwlr_layer_surface_v1_set_anchor(layer_, anchor);
-  zwlr_layer_surface_v1_set_size(layer_, 0, static_cast<uint32_t>(height));
+  zwlr_layer_surface_v1_set_size(layer_, 0, static_cast<uint32_t>(at.height));
   wl_surface_commit(surface_);
   connection_.flush();
 }

@@ -18,6 +18,17 @@ struct wl_surface;
 struct wl_buffer;
 struct zwlr_layer_surface_v1;
 
+// Where a band of `frame` (logical pixels of the compositor's space) goes on an output of `output`:
+// across its width, kept to the nearer of its top and bottom edges at the same distance from it
+// (so that a panel at that edge pushes it away rather than off the output).
+struct LayerPlacement {
+  bool top = true;   // anchored to the top edge, else to the bottom one
+  int margin = 0;    // distance from that edge
+  int height = 1;
+  bool operator==(const LayerPlacement&) const = default;
+};
+LayerPlacement layerPlacement(const QRectF& frame, const QRect& output);
+
 // Whether the compositor offers what a layer surface needs.
 bool layerShellAvailable(const WaylandConnection& connection);
 
