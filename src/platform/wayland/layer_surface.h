@@ -22,8 +22,8 @@ struct zwlr_layer_surface_v1;
 // across its width, kept to the nearer of its top and bottom edges at the same distance from it
 // (so that a panel at that edge pushes it away rather than off the output).
 struct LayerPlacement {
-  bool top = true;   // anchored to the top edge, else to the bottom one
-  int margin = 0;    // distance from that edge
+  bool top = true;  // anchored to the top edge, else to the bottom one
+  int margin = 0;   // distance from that edge
   int height = 1;
   bool operator==(const LayerPlacement&) const = default;
 };
