@@ -12,7 +12,7 @@ root=${1:-"$(dirname "$0")/.."}
 cd "$root/src"
 
 # The layers from the bottom up; main.cpp is the executable on top.
-layers=(tappora_keys tappora_base tappora_views tappora_settings_window tappora_app tappora)
+layers=(tappora_keys tappora_input_helper tappora_base tappora_views tappora_settings_window tappora_app tappora)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 

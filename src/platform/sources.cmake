@@ -3,6 +3,8 @@
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/multi_window.h
   ${CMAKE_CURRENT_LIST_DIR}/input_hook.h
+  ${CMAKE_CURRENT_LIST_DIR}/held_keys.h
+  ${CMAKE_CURRENT_LIST_DIR}/held_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/privacy_monitor.h
   ${CMAKE_CURRENT_LIST_DIR}/password_windows.h
   ${CMAKE_CURRENT_LIST_DIR}/password_windows.cpp
@@ -28,6 +30,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
   ${CMAKE_CURRENT_LIST_DIR}/executable_path.h
 )
-foreach(folder ipc x11 qt sdl pulse audio_device linux dbus)
+foreach(folder ipc x11 xkb evdev wayland qt sdl pulse audio_device linux dbus)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()

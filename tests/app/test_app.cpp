@@ -266,6 +266,49 @@ class TestApp : public QObject {
     if (holder) sqlite3_close(holder);
   }
 
+  // Window 2 reports whether the input devices can be read in a Wayland session: the window says
+  // what to do in one line while they cannot, and the store's own trouble comes first.
+  void inputAccessNotice() {
+    QTemporaryDir dir;
+    WindowZeroFakes f;
+    SettingsApp app(f.deps(dir.path(), {}));
+    QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+    const auto report = [&](Json arguments) {
+      QVERIFY(!runTask(f.messenger.handler()("input_access", std::move(arguments), keyOverlayWindowId)).error);
+    };
+    const QString denied =
+        "To show keys: sudo usermod -aG input $USER, then log in again.";
+    QCOMPARE(notice(app), QString());
+    report(Json::array({"denied"}));
+    QCOMPARE(notice(app), denied);
+    report(Json::array({"missing"}));
+    QCOMPARE(notice(app), QString("To show keys, reinstall Tappora: tappora-input is missing."));
+    report(Json::array({"reading"}));
+    QCOMPARE(notice(app), QString());
+    // Arguments of another shape change nothing.
+    report(Json::array({"denied"}));
+    report(Json::array({1}));
+    report(Json::array({"reading", "extra"}));
+    QCOMPARE(notice(app), denied);
+  }
+
+  // The store's line wins while both apply; the other comes back once the store is fine.
+  void storeNoticeBeforeInputNotice() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    SettingsBox::open(file)->put("show_cursor", false);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    PermissionsApply permissions;
+    WindowZeroFakes f;
+    SettingsApp app(f.deps(dir.path(), {}));
+    QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+    QVERIFY(!runTask(f.messenger.handler()("input_access", Json::array({"denied"}), keyOverlayWindowId)).error);
+    QCOMPARE(notice(app), QString("Settings can't be saved right now: the settings file is read-only."));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    f.timers.advance(SettingsStore::retryInterval);
+    QVERIFY(notice(app).startsWith("To show keys: "));
+  }
+
   // Another program holds the store for 3 s as window 0 starts: the window says so, two changes
   // are made meanwhile and one after, and the next start finds all three.
   void storeLockedAtStartLosesNothing() {
