@@ -7,6 +7,7 @@
 #include "app/launch_arguments.h"
 #include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
+#include "app/window_zero_start.h"
 #include "core/asset_root.h"
 #include "core/async.h"
 #include "core/log.h"
@@ -26,17 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string creationJson(const char* type) {
-  Json object = Json::object();
-  object["type"] = type;
-  return object.dump();
-}
-
-QCoro::Task<> createOverlays(HostMessenger& host) {
-  co_await host.createWindow(creationJson(mouseOverlayType));
-  co_await host.createWindow(creationJson(keyOverlayType));
-}
 
 // Each role lives on the stack of its own function, with the facilities only it uses, for as long
 // as the event loop runs. What every overlay runs on, whichever its role:
@@ -117,8 +107,7 @@ int runMainWindow(QApplication& app, const QString& assetRoot) {
   const auto displays = createDisplayService();
   SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers, *displays,
                     QCoreApplication::applicationFilePath(), assetRoot, {}});
-  fireAndForget(role.runSettingsApp(), "The settings window could not start");
-  fireAndForget(createOverlays(host), "Creating the overlay windows failed");
+  startWindowZero([&host](std::string json) { return host.createWindow(std::move(json)); }, role);
   return app.exec();
 }
 
