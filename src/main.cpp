@@ -7,6 +7,7 @@
 #include "app/launch_arguments.h"
 #include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
+#include "app/window_zero_start.h"
 #include "core/asset_root.h"
 #include "core/async.h"
 #include "core/log.h"
@@ -31,17 +32,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string creationJson(const char* type) {
-  Json object = Json::object();
-  object["type"] = type;
-  return object.dump();
-}
-
-QCoro::Task<> createOverlays(HostMessenger& host) {
-  co_await host.createWindow(creationJson(mouseOverlayType));
-  co_await host.createWindow(creationJson(keyOverlayType));
-}
 
 // Window 2 tells window 0 whether it can read the input devices (a Wayland session).
 void reportInputAccess(WindowMessenger& messenger, InputAccess access) {
@@ -164,8 +154,7 @@ int runMainWindow(QApplication& app, const QString& assetRoot) {
                          *displays, QCoreApplication::applicationFilePath(), assetRoot, {}};
   deps.pointerAvailable = !isWaylandSession();
   SettingsApp role(std::move(deps));
-  fireAndForget(role.runSettingsApp(), "The settings window could not start");
-  fireAndForget(createOverlays(host), "Creating the overlay windows failed");
+  startWindowZero([&host](std::string json) { return host.createWindow(std::move(json)); }, role);
   return app.exec();
 }
 

@@ -3,6 +3,8 @@
 #include "app/key_overlay_app.h"
 #include "app/launch_arguments.h"
 #include "app/settings_app.h"
+#include "app/window_zero_start.h"
+#include "core/async.h"
 #include "platform/window_manager.h"
 #include "settings/about.h"
 #include "settings/check_update_dialog.h"
@@ -307,6 +309,38 @@ class TestApp : public QObject {
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     f.timers.advance(SettingsStore::retryInterval);
     QVERIFY(notice(app).startsWith("To show keys: "));
+  }
+
+  // Window 0 asks for both overlays before it builds its own window, and the keystroke overlay is
+  // not held back until the cursor overlay has connected: the first key shown goes through it.
+  void overlaysAreAskedForBeforeTheSettingsWindowIsBuilt() {
+    QTemporaryDir dir;
+    WindowZeroFakes f;
+    SettingsApp app(f.deps(dir.path()));
+    struct Asked {
+      std::string json;
+      bool settingsWindowBuilt;
+    };
+    std::vector<Asked> asked;
+    Completion connected;  // both overlays connect when the test says so
+    int nextId = 1;
+    startWindowZero(
+        [&](std::string json) -> QCoro::Task<int> {
+          asked.push_back({json, app.window() != nullptr});
+          const int id = nextId++;
+          co_await connected.wait<MessageError>();
+          co_return id;
+        },
+        app);
+    QCOMPARE(asked.size(), std::size_t(2));
+    QCOMPARE(asked[0].json, std::string(R"({"type":"win1"})"));
+    QCOMPARE(asked[1].json, std::string(R"({"type":"win2"})"));
+    QVERIFY(!asked[0].settingsWindowBuilt);
+    QVERIFY(!asked[1].settingsWindowBuilt);
+    // The settings window comes up meanwhile, without waiting for the overlays.
+    QTRY_VERIFY(f.controller.window() && f.controller.window()->isVisible());
+    QVERIFY(!connected.isDone());
+    connected.succeed();
   }
 
   // Another program holds the store for 3 s as window 0 starts: the window says so, two changes
