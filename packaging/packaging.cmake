@@ -1,5 +1,7 @@
 # How Tappora installs and packages: `cmake --install` lays out
 #   bin/tappora
+#   libexec/tappora-input                           the input device helper of Wayland sessions
+#   share/polkit-1/actions/app.tappora.Tappora.input.policy
 #   share/tappora/assets/…                          the asset tree (found at run time, core/asset_root)
 #   share/applications/app.tappora.Tappora.desktop
 #   share/icons/hicolor/<size>/apps/app.tappora.Tappora.png (and scalable/…svg)
@@ -32,6 +34,17 @@ endforeach()
 add_custom_target(tappora_packaging_files ALL DEPENDS ${tappora_gzipped})
 
 install(TARGETS tappora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The input helper of Wayland sessions, and the polkit action that lets pkexec start it for a user
+# outside the input group. The action names the helper by the path the package gives it.
+set(TAPPORA_PACKAGE_PREFIX /usr)
+set(TAPPORA_HELPER_INSTALL_PATH ${TAPPORA_PACKAGE_PREFIX}/libexec/tappora-input)
+set(TAPPORA_POLKIT_ACTION_ID ${TAPPORA_APP_ID}.input)
+set(TAPPORA_POLKIT_ACTION_PATH ${TAPPORA_PACKAGE_PREFIX}/share/polkit-1/actions/${TAPPORA_POLKIT_ACTION_ID}.policy)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/input.policy.in ${TAPPORA_PACKAGING_OUT}/${TAPPORA_POLKIT_ACTION_ID}.policy @ONLY)
+target_compile_definitions(tappora_base PRIVATE TAPPORA_HELPER_INSTALL_PATH="${TAPPORA_HELPER_INSTALL_PATH}"
+                                                TAPPORA_POLKIT_ACTION_PATH="${TAPPORA_POLKIT_ACTION_PATH}")
+install(TARGETS tappora-input RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR})
+install(FILES ${TAPPORA_PACKAGING_OUT}/${TAPPORA_POLKIT_ACTION_ID}.policy DESTINATION ${CMAKE_INSTALL_DATADIR}/polkit-1/actions)
 install(DIRECTORY ${TAPPORA_ASSET_OUT}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tappora/assets
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -50,7 +63,7 @@ set(CPACK_PACKAGE_VENDOR "The Tappora developers")
 set(CPACK_PACKAGE_CONTACT "The Tappora developers <${TAPPORA_SUPPORT_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keystroke and pointer overlay with typing sounds")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TAPPORA_WEBSITE_URL})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${TAPPORA_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -68,5 +81,6 @@ from one of twelve built-in packs.
 
 A settings window, reached from the tray icon, switches each of these on
 and off, chooses keycap templates, pointer highlights and sound packs, and
-can start Tappora at login. Tappora needs an X11 session.")
+can start Tappora at login. In a Wayland session a small helper reads the
+keyboards and mice, with the user's own rights once they are open.")
 include(CPack)

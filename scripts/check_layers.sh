@@ -3,16 +3,16 @@
 #  1. every source file is listed in its folder's sources.cmake;
 #  2. no file includes a header of a higher layer (layers as in CMakeLists.txt, read from the
 #     target_sources lists of the sources.cmake files);
-#  3. no folder includes a folder that includes it back, directly or through others. The modules
-#     at the top of src/ (main, cache, the store, ...) belong to different layers and count as
-#     folders of their own.
+#  3. no top-level folder of src/ includes one that includes it back, directly or through others
+#     (sub-folders count as their top-level folder). The modules at the top of src/ (main, cache,
+#     the store, ...) belong to different layers and count as folders of their own.
 # Prints each fault and exits 1 when there is any. Usage: check_layers.sh [source root]
 set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 cd "$root/src"
 
 # The layers from the bottom up; main.cpp is the executable on top.
-layers=(tappora_keys tappora_base tappora_views tappora_settings_window tappora_app tappora)
+layers=(tappora_keys tappora_input_helper tappora_base tappora_views tappora_settings_window tappora_app tappora)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 
@@ -42,14 +42,17 @@ fault() {
   faults=$((faults + 1))
 }
 
+# The top-level folder of a file (platform/pulse counts as platform); a file at the top of src/
+# is a module of its own.
 folder_of() {
   local d
   d=$(dirname "$1")
   if [ "$d" = . ]; then
     d=$(basename "$1")
-    d="src/${d%.*}"
+    echo "src/${d%.*}"
+  else
+    echo "${d%%/*}"
   fi
-  echo "$d"
 }
 
 edges=$(mktemp)

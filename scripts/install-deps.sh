@@ -11,11 +11,17 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libsdl2-dev libpulse-dev libsndfile1-dev
   libx11-dev libxext-dev libxi-dev libxtst-dev libxdamage-dev libxfixes-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  # Wayland sessions: the input helper reads devices through libevdev
+  libevdev-dev
+  # Wayland sessions: our own connection to the compositor (protocol code from wayland-scanner)
+  libwayland-dev libwayland-bin wayland-protocols
   # fonts
   fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
   # desktop test and benchmark tools (sqlite3: another program holding the settings store)
   sqlite3 xvfb xdotool imagemagick xcompmgr x11-xserver-utils x11-utils x11-xkb-utils trayer openbox
   pulseaudio pulseaudio-utils
+  # Wayland session tests: headless sway (run as a user the test makes), grim, a full-screen client
+  sway grim weston
   # packaging and its checks
   dpkg-dev fakeroot file lintian appstream desktop-file-utils
   # the acceptance run: the accessibility bus and its Python bindings, images

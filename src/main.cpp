@@ -7,14 +7,20 @@
 #include "app/launch_arguments.h"
 #include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
+#include "app/window_zero_start.h"
 #include "core/asset_root.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/messages.h"
 #include "key_overlay/sound_handler.h"
 #include "key_overlay/themes/key_fonts.h"
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
+#include "platform/evdev/helper_input_hook.h"
 #include "platform/executable_path.h"
+#include "platform/wayland/layer_surface.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_keymap.h"
+#include "platform/wayland/wayland_outputs.h"
 #include "platform/pointer.h"
 #include "platform/privacy_monitor.h"
 #include "platform/ipc/client_messenger.h"
@@ -27,15 +33,12 @@
 
 namespace {
 
-std::string creationJson(const char* type) {
-  Json object = Json::object();
-  object["type"] = type;
-  return object.dump();
-}
-
-QCoro::Task<> createOverlays(HostMessenger& host) {
-  co_await host.createWindow(creationJson(mouseOverlayType));
-  co_await host.createWindow(creationJson(keyOverlayType));
+// Window 2 tells window 0 whether it can read the input devices (a Wayland session).
+void reportInputAccess(WindowMessenger& messenger, InputAccess access) {
+  if (access == InputAccess::starting) return;
+  const char* state = access == InputAccess::reading ? "reading" : access == InputAccess::denied ? "denied" : "missing";
+  fireAndForget(messenger.invokeMethod(settingsWindowId, message::inputAccess, Json::array({state})),
+                "input_access not delivered");
 }
 
 // Each role lives on the stack of its own function, with the facilities only it uses, for as long
@@ -47,16 +50,27 @@ struct SubWindow {
   QtTimerSource& timers;
   InputHook& hook;
   const QString& assetRoot;
+  // A Wayland session: window 2's hook reads the buttons too, and no pointer position is known.
+  bool waylandSession = false;
+  // The overlays' own connection to the compositor of a Wayland session with layer-shell.
+  WaylandConnection* layerShell = nullptr;
 };
 
 int runKeyOverlay(QApplication& app, SubWindow& w) {
   SoundHandler sounds(createAudioEngine(), w.cacheState, w.timers, SoundAssetDir(w.assetRoot));
-  const auto displays = createDisplayService();
+  // On layer-shell the band is placed on the compositor's outputs, in its logical pixels.
+  WaylandOutputs* outputs = w.layerShell ? new WaylandOutputs(*w.layerShell) : nullptr;
+  const std::unique_ptr<DisplayService> displays(outputs ? outputs : createDisplayService().release());
   auto privacy = createPrivacyMonitor();
   // What the monitor switched on in the desktop goes back off with the window.
   QObject whileRunning;
   QObject::connect(&w.messenger, &ClientMessenger::ending, &whileRunning, [&privacy] { privacy.reset(); });
-  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy});
+  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy,
+                       w.waylandSession});
+  if (outputs)
+    role.setLayerSurface([&w, outputs](std::function<void(QPainter&, QSize)> paintAll) {
+      return std::make_unique<LayerSurface>(*w.layerShell, *outputs, std::move(paintAll));
+    });
   fireAndForget(role.runKeyOverlayApp(), "The keystroke overlay could not start");
   return app.exec();
 }
@@ -64,19 +78,40 @@ int runKeyOverlay(QApplication& app, SubWindow& w) {
 int runMouseOverlay(QApplication& app, SubWindow& w) {
   const auto pointer = createPointerSource();
   // Window 0 starts the overlays: it is their parent process.
-  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid())});
+  // No Wayland compositor tells a program where the pointer is over other programs' windows (the
+  // XWayland pointer is only known over X11 windows): there the ring is not shown at all.
+  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid()),
+                         !w.waylandSession});
   fireAndForget(role.runMouseOverlayApp(), "The cursor overlay could not start");
   return app.exec();
 }
 
-int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot) {
+int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot,
+                 std::unique_ptr<WaylandConnection> wayland) {
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
   WindowController controller(launch.windowId);
   Observable<CacheState> cacheState{CacheState()};
   QtTimerSource timers;
-  const std::unique_ptr<InputHook> hook = createInputHook();
-  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot};
+  // In a Wayland session window 2 reads the input devices through the helper and relays the
+  // buttons to window 1; elsewhere each overlay has the X11 hook.
+  const bool waylandSession = isWaylandSession();
+  std::unique_ptr<KeyLayoutSource> layout;
+  std::unique_ptr<InputHook> hook;
+  if (waylandSession && launch.role == WindowRole::keyOverlay) {
+    // The keymap the compositor hands its clients; the system's default where it has none.
+    if (wayland) layout = createWaylandKeyLayout(*wayland);
+    if (!layout) layout = fixedKeyLayout();
+    hook = createHelperInputHook(helperCommand(probeHelper(QString::fromStdString(executableDir().string()))), *layout,
+                                 [&messenger](InputAccess access) { reportInputAccess(messenger, access); });
+  } else if (waylandSession && launch.role == WindowRole::mouseOverlay) {
+    hook = createRelayedInputHook();
+  } else {
+    hook = createInputHook();
+  }
+  const bool onLayers = wayland && layerShellAvailable(*wayland);
+  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot, waylandSession,
+                   onLayers ? wayland.get() : nullptr};
   switch (launch.role) {
     case WindowRole::keyOverlay:
       return runKeyOverlay(app, window);
@@ -115,10 +150,11 @@ int runMainWindow(QApplication& app, const QString& assetRoot) {
   const auto urlOpener = createUrlOpener();
   QtTimerSource timers;
   const auto displays = createDisplayService();
-  SettingsApp role({host, controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers, *displays,
-                    QCoreApplication::applicationFilePath(), assetRoot, {}});
-  fireAndForget(role.runSettingsApp(), "The settings window could not start");
-  fireAndForget(createOverlays(host), "Creating the overlay windows failed");
+  SettingsApp::Deps deps{host,      controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers,
+                         *displays, QCoreApplication::applicationFilePath(), assetRoot, {}};
+  deps.pointerAvailable = !isWaylandSession();
+  SettingsApp role(std::move(deps));
+  startWindowZero([&host](std::string json) { return host.createWindow(std::move(json)); }, role);
   return app.exec();
 }
 
@@ -138,6 +174,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString assetRoot = QString::fromStdString(assets.root.string());
+  // The overlays of a Wayland session whose compositor offers layer-shell are layer surfaces of
+  // a connection of their own: the toolkit then needs no display of its own (nor XWayland).
+  std::unique_ptr<WaylandConnection> wayland;
+  if (argc > 1 && std::string_view(argv[1]) == "multi_window" && isWaylandSession()) {
+    wayland = WaylandConnection::open();
+    if (wayland && layerShellAvailable(*wayland) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   key_fonts::setAppDir(assetRoot);
   auto application = startApplication(argc, argv);
   QApplication& app = *application;
@@ -151,5 +195,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto& launch = std::get<LaunchArguments>(parsed);
-  return launch.subWindow ? runSubWindow(app, launch, assetRoot) : runMainWindow(app, assetRoot);
+  return launch.subWindow ? runSubWindow(app, launch, assetRoot, std::move(wayland)) : runMainWindow(app, assetRoot);
 }

@@ -379,6 +379,7 @@ std::unique_ptr<SettingsBox> SettingsBox::open(const QString& filePath, std::chr
 bool SettingsBox::writeBack(std::chrono::milliseconds busyTimeout) {
   if (db_) return true;
   if (path_.isEmpty()) return false;
+  QDir().mkpath(QFileInfo(path_).absolutePath());  // a folder that could not be made at start
   Attached attached = attach(path_, busyTimeout);
   if (!attached.db) {
     if (attached.movedAside) logLine(attached.says);
@@ -473,6 +474,12 @@ SettingsStore::SettingsStore(std::unique_ptr<SettingsBox> box, Observable<CacheS
 
 SettingsStore::~SettingsStore() {
   if (retryTimer_) retryTimer_->cancel();
+  // A last try before the changes held in memory are gone with the process.
+  if (box_->heldChanges() == 0 || !box_->canWriteBack()) return;
+  const std::size_t held = box_->heldChanges();
+  if (!box_->writeBack(exitBusyTimeout))
+    logLine("Settings store \"" + box_->filePath().toStdString() + "\" still cannot be written; " +
+            std::to_string(held) + " changed settings are lost");
 }
 
 void SettingsStore::followTrouble() {
@@ -532,8 +539,11 @@ QCoro::Task<std::unique_ptr<SettingsStore>> Cache::init(Observable<CacheState>& 
                                                         WindowMessenger& messenger, TimerSource& timers,
                                                         QString directory) {
   if (directory.isEmpty()) directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (directory.isEmpty() || !QDir().mkpath(directory))
-    throw StoreError("Unable to get application support directory");
+  if (directory.isEmpty()) throw StoreError("Unable to get application support directory");
+  // A folder that cannot be made now (a file in its place, no permission) is made by a later try:
+  // the store then holds changes in memory like any store that cannot be written.
+  if (!QDir().mkpath(directory))
+    logLine("Settings folder \"" + directory.toStdString() + "\" cannot be created");
   auto store = std::make_unique<SettingsStore>(SettingsBox::open(QDir(directory).filePath("settings.db")),
                                                cacheState, messenger, timers);
   store->update();

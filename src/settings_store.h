@@ -105,13 +105,16 @@ void readCacheState(CacheState& state, const SettingsBox& box);
 // Window 0's wrapper: every completed write refreshes `cacheState` and sends the settings
 // document to every window. While the file cannot take changes it is tried again every
 // `retryInterval` on a timer (there is no timer while it is healthy); once the held changes are
-// written, the settings go out to every window as after any write.
+// written, the settings go out to every window as after any write. Going away with changes still
+// held, it tries once more.
 class SettingsStore {
  public:
   static constexpr std::chrono::milliseconds retryInterval{3000};
   // How long one try waits for a lock: not at all, since it runs on the window's event loop and
   // the next try comes soon enough.
   static constexpr std::chrono::milliseconds retryBusyTimeout{0};
+  // How long the last try, when the store goes away with changes still held, waits for a lock.
+  static constexpr std::chrono::milliseconds exitBusyTimeout{1000};
 
   SettingsStore(std::unique_ptr<SettingsBox> box, Observable<CacheState>& cacheState, WindowMessenger& messenger,
                 TimerSource& timers);
@@ -147,7 +150,8 @@ class SettingsStore {
 
 // Opens the store in the application's data directory and fills cacheState from it.
 namespace Cache {
-// Throws StoreError("Unable to get application support directory") when there is none.
+// Throws StoreError("Unable to get application support directory") when there is none. A directory
+// that cannot be created is tried again with the store, like a file that cannot be written.
 QCoro::Task<std::unique_ptr<SettingsStore>> init(Observable<CacheState>& cacheState, WindowMessenger& messenger,
                                                  TimerSource& timers, QString directory = {});
 }

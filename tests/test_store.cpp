@@ -487,16 +487,49 @@ class TestStore : public QObject {
     QCOMPARE(messenger.invocations.back().target, 1);
   }
 
-  void unknownDirectoryFails() {
+  // A data folder that cannot be made at start (a file stands in its way) is made by a later try,
+  // and the changes made meanwhile land in it.
+  void folderThatCannotBeMadeIsTriedAgain() {
     Observable<CacheState> cacheState{CacheState()};
     FakeMessenger messenger;
-    QFile blocker(dir_.filePath("file"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const auto outcome = runTask([&]() -> QCoro::Task<> {
-      co_await Cache::init(cacheState, messenger, timers_, dir_.filePath("file/sub"));
-    }());
-    QCOMPARE(outcome.error.value_or(""), std::string("Unable to get application support directory"));
+    const QString blocker = dir_.filePath("file");
+    {
+      QFile file(blocker);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = blocker + "/sub";
+    auto store = runTaskFor(Cache::init(cacheState, messenger, timers_, folder));
+    QVERIFY(store->troubleSignal().value() != StoreTrouble::none);
+    QVERIFY(!runTask(store->put("cursor_size", 1.75)).error);
+    timers_.advance(SettingsStore::retryInterval);
+    QVERIFY(store->troubleSignal().value() != StoreTrouble::none);  // still in the way
+
+    QVERIFY(QFile::remove(blocker));
+    timers_.advance(SettingsStore::retryInterval);
+    QVERIFY(store->troubleSignal().value() == StoreTrouble::none);
+    store.reset();
+    QCOMPARE(*SettingsBox::open(folder + "/settings.db")->get("cursor_size"), Json(1.75));
+  }
+
+  // Going away with changes still held, the store tries once more: a lock that ended since the
+  // last timed try loses nothing, and a store still locked says what is lost.
+  void lastTryWhenGoingAway() {
+    Observable<CacheState> cacheState{CacheState()};
+    FakeMessenger messenger;
+    runTaskFor(Cache::init(cacheState, messenger, timers_, dir_.path()));  // the file exists
+    for (const bool lockEnds : {true, false}) {
+      LockingShell holder(dbPath());
+      QVERIFY(holder.locked());
+      auto store = runTaskFor(Cache::init(cacheState, messenger, timers_, dir_.path()));
+      QVERIFY(store->troubleSignal().value() == StoreTrouble::busy);
+      QVERIFY(!runTask(store->put("cursor_opacity", lockEnds ? 0.25 : 0.75)).error);
+      if (lockEnds) holder.release();
+      ConsoleCapture console;
+      store.reset();
+      QCOMPARE(console.text().contains("1 changed settings are lost"), !lockEnds);
+      holder.release();
+      QCOMPARE(*SettingsBox::open(dbPath())->get("cursor_opacity"), Json(0.25));
+    }
   }
 };
 

@@ -4,17 +4,22 @@
 // end: one table with the figures, the ratios and whether each target is met.
 //
 // Measured per program (its whole process tree):
+// - launch -> first key shown (Tappora and screenkey, started five times each, in turn): from starting
+//   the program, with a key pressed every 10 ms, to the first paint of the compositor inside the
+//   program's key window; for Tappora also launch -> settings window shown;
 // - key -> visible: an XTEST key press to the first XDamage report of the root window, which the
 //   compositor paints: the time until the key is on screen;
 // - key -> sink: the same press to the first sound at the null sink's monitor (parec);
 // - CPU while idle and while typing 10 keys/s (utime + stime from /proc), the X server's and the
 //   sound server's CPU over the same spans (the idle ones with the monitor not recorded), and PSS
-//   after typing;
+//   after start, after the idle span and after typing;
 // - the first key after a long idle: key -> sink.
-// The floor client (bench_floor_client) gives the audio path's floor for the same key presses.
+// The floor client (bench_floor_client) gives the audio path's floor for the same key presses: once
+// playing without pause (keys while typing), once resting as Tappora does (first keys after a rest).
 //
 //   bench_compare --tappora PATH --floor PATH --x-pid PID --server-pid PID --monitor SOURCE
-//                 [--idle S] [--long-idle S] [--long-idle-keys N] [--keys N] [--typing S] [--only NAME,...]
+//                 [--idle S] [--long-idle S] [--long-idle-keys N] [--keys N] [--typing S] [--launches N]
+//                 [--only NAME,...]
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,8 +53,13 @@ namespace {
 struct Options {
   QString tappora, floor, monitor;
   int xPid = 0, serverPid = 0;
-  int idleSeconds = 30, longIdleSeconds = 60, longIdleKeys = 5, keys = 20, typingSeconds = 20;
+  int idleSeconds = 30, longIdleSeconds = 60, longIdleKeys = 5, keys = 20, typingSeconds = 20, launches = 5;
   std::set<std::string> only;
+  // With --terminal on: an xterm whose terminal has echo and line mode off has the focus while keys
+  // are pressed, so the privacy check at each key looks into a terminal (and the keys draw nothing
+  // in it). Its window id, once started.
+  bool terminal = false;
+  QString terminalWindow;
 };
 
 // ---- processes ----
@@ -182,7 +192,7 @@ struct Result {
   std::vector<double> firstAfterIdleSamples;
   std::vector<double> coldMemoryMs;  // 64 MiB left alone through each rest, read again
   CpuSpan idle, typing;
-  double pss = 0;
+  double pssStart = 0, pssIdle = 0, pssTyping = 0;
 };
 
 // Memory a process leaves alone can be slow to touch again: some virtual machines drop or age
@@ -294,6 +304,9 @@ Result run(const Subject& s, const Options& o, Recording& recording) {
   const int pid = int(proc.processId());
   std::fprintf(stderr, "%s: started (pid %d)\n", s.name.c_str(), pid);
   pump(6s);
+  r.pssStart = pssMiB(pid);
+  if (!o.terminalWindow.isEmpty())
+    QProcess::execute("xdotool", {"windowfocus", "--sync", o.terminalWindow});
   Damages damage = watchScreen(s.visible);
   KeyInjector keys;
   keys.pointerAside();
@@ -307,6 +320,7 @@ Result run(const Subject& s, const Options& o, Recording& recording) {
     pump(std::chrono::seconds(o.idleSeconds));
     r.idle = m.stop();
   }
+  r.pssIdle = pssMiB(pid);
   recording.resume();
   std::fprintf(stderr, "%s: idle %.2f %% (sound server %.2f %%, %.1f wake-ups/s)\n", s.name.c_str(), r.idle.tree,
                r.idle.server, r.idle.serverWakes);
@@ -346,7 +360,7 @@ Result run(const Subject& s, const Options& o, Recording& recording) {
     std::this_thread::sleep_until(start + std::chrono::seconds(o.typingSeconds));
     r.typing = m.stop();
   }
-  r.pss = pssMiB(pid);
+  r.pssTyping = pssMiB(pid);
   std::fprintf(stderr, "%s: typing %.2f %% (X server %.2f %%); key → visible median %.2f ms\n", s.name.c_str(),
                r.typing.tree, r.typing.x, r.visible.n ? r.visible.median : NAN);
 
@@ -379,6 +393,75 @@ Result run(const Subject& s, const Options& o, Recording& recording) {
 
   r.ran = true;
   return r;
+}
+
+// ---- launches ----
+
+// A program started anew: how long until it shows the first key, and (Tappora) its settings window.
+struct LaunchSubject {
+  std::string name;
+  QString program;
+  QStringList arguments;
+  ScreenWatch::Target keyWindow;
+  std::optional<ScreenWatch::Target> settingsWindow;
+};
+
+struct Launches {
+  std::vector<double> firstKey, settingsWindow;  // ms; a launch that showed nothing within 5 s is left out
+  int missed = 0;
+};
+
+// One launch into `home` (the same for every launch of a program, as for a user who starts it again),
+// with a key pressed every 10 ms from the start: the first one the program hears and shows counts.
+void launchOnce(const LaunchSubject& s, const QString& home, Launches& out) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home);
+  env.insert("XDG_CONFIG_HOME", home + "/.config");
+  env.insert("XDG_DATA_HOME", home + "/.local/share");
+  std::vector<ScreenWatch::Target> targets{s.keyWindow};
+  if (s.settingsWindow) targets.push_back(*s.settingsWindow);
+  ScreenWatch watch(targets);
+  KeyInjector keys;
+  keys.pointerAside();
+  QProcess proc;
+  proc.setProcessEnvironment(env);
+  proc.setStandardOutputFile(home + "/launch-stdout.log");
+  proc.setStandardErrorFile(home + "/launch-stderr.log");
+  const auto t0 = Clock::now();
+  proc.start(s.program, s.arguments);
+  if (!proc.waitForStarted(10000)) {
+    std::fprintf(stderr, "%s did not start\n", s.name.c_str());
+    ++out.missed;
+    return;
+  }
+  auto seen = [&] {
+    for (std::size_t i = 0; i < targets.size(); ++i)
+      if (!watch.firstPaint(i)) return false;
+    return true;
+  };
+  while (!seen() && Clock::now() - t0 < 5s) {
+    keys.key('a', true, true);
+    std::this_thread::sleep_for(5ms);
+    keys.key('a', false, true);
+    std::this_thread::sleep_for(5ms);
+  }
+  auto since = [&](std::size_t i) -> std::optional<double> {
+    if (const auto at = watch.firstPaint(i)) return std::chrono::duration<double, std::milli>(*at - t0).count();
+    return std::nullopt;
+  };
+  const auto key = since(0);
+  const auto settings = s.settingsWindow ? since(1) : std::nullopt;
+  if (key)
+    out.firstKey.push_back(*key);
+  else
+    ++out.missed;
+  if (settings) out.settingsWindow.push_back(*settings);
+  std::fprintf(stderr, "%s: launch -> first key shown %.1f ms", s.name.c_str(), key.value_or(NAN));
+  if (s.settingsWindow) std::fprintf(stderr, ", settings window shown %.1f ms", settings.value_or(NAN));
+  std::fprintf(stderr, "\n");
+  endTree(int(proc.processId()));
+  proc.waitForFinished(3000);
+  pump(1s);
 }
 
 // ---- the table ----
@@ -419,6 +502,8 @@ int main(int argc, char** argv) {
     else if (a == "--long-idle-keys") o.longIdleKeys = std::max(1, v.toInt());
     else if (a == "--keys") o.keys = v.toInt();
     else if (a == "--typing") o.typingSeconds = v.toInt();
+    else if (a == "--terminal") o.terminal = v == "on";
+    else if (a == "--launches") o.launches = v.toInt();
     else if (a == "--only")
       for (const QString& n : v.split(',')) o.only.insert(n.toStdString());
   }
@@ -428,9 +513,43 @@ int main(int argc, char** argv) {
       {"tappora-silent", o.tappora, {}, true, false, false, true},
       {"screenkey", "screenkey", {"--no-systray"}, true, false, false, false},
       {"bucklespring", "/usr/games/buckle", {}, false, true, false, false},
-      // The floor rests too: its stream plays on, so what its first key loses is the machine's.
-      {"floor", o.floor, {}, false, true, true, false},
+      // The floor for keys while typing: its stream plays without pause.
+      {"floor", o.floor, {}, false, true, false, false},
+      // The floor for the first key after a rest: it closes its stream after the 2 s without a
+      // sound that Tappora's output waits before it rests, and opens a new one on the key.
+      {"floor-resting", o.floor, {"--rest-after", "2000"}, false, true, true, false},
   };
+  auto selected = [&](const std::string& name) { return o.only.empty() || o.only.count(name) > 0; };
+
+  // Launches first, Tappora and screenkey in turn, before anything else has run for long.
+  const std::vector<LaunchSubject> launchSubjects = {
+      {"tappora", o.tappora, {}, {"Tappora overlay", true, 16}, ScreenWatch::Target{"Tappora", false, 100}},
+      {"screenkey", "screenkey", {"--no-systray"}, {"screenkey", false, 16}, std::nullopt},
+  };
+  std::map<std::string, Launches> launches;
+  {
+    std::map<std::string, std::unique_ptr<QTemporaryDir>> homes;
+    for (int i = 0; i < o.launches; ++i)
+      for (const LaunchSubject& l : launchSubjects)
+        if (selected(l.name)) {
+          auto& home = homes[l.name];
+          if (!home) home = std::make_unique<QTemporaryDir>();
+          launchOnce(l, home->path(), launches[l.name]);
+        }
+  }
+
+  QProcess terminal;
+  if (o.terminal) {
+    terminal.start("xterm", {"-geometry", "40x4+0+0", "-e", "sh", "-c", "stty -echo -icanon; exec sleep 100000"});
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--pid", QString::number(terminal.processId())});
+    search.waitForFinished(20000);
+    o.terminalWindow = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    if (o.terminalWindow.isEmpty()) {
+      std::fprintf(stderr, "xterm did not show\n");
+      return 1;
+    }
+  }
 
   // The servers' own cost with nothing of ours running.
   Recording recording(o.monitor.toStdString());
@@ -446,15 +565,34 @@ int main(int argc, char** argv) {
 
   std::map<std::string, Result> results;
   for (const Subject& s : subjects)
-    if (o.only.empty() || o.only.count(s.name)) results[s.name] = run(s, o, recording);
+    if (selected(s.name)) results[s.name] = run(s, o, recording);
 
   const Result& t = results["tappora"];
   const Result& ts = results["tappora-silent"];
   const Result& sk = results["screenkey"];
   const Result& bs = results["bucklespring"];
   const Result& fl = results["floor"];
+  const Result& fr = results["floor-resting"];
 
   std::printf("\n| measure | Tappora | peers / floor | ratio | target | |\n|---|---|---|---|---|---|\n");
+  const Stats tk = stats(launches["tappora"].firstKey, launches["tappora"].missed);
+  const Stats tw = stats(launches["tappora"].settingsWindow, 0);
+  const Stats sl = stats(launches["screenkey"].firstKey, launches["screenkey"].missed);
+  auto slowest = [](const std::vector<double>& v) { return v.empty() ? NAN : *std::max_element(v.begin(), v.end()); };
+  auto launchText = [](const Stats& st, double max) {
+    if (st.n == 0) return QString("–");
+    QString t = QString::asprintf("%.0f ms (slowest %.0f)", st.median, max);
+    if (st.missed) t += QString(" [%1 missed]").arg(st.missed);
+    return t;
+  };
+  const double tkMax = slowest(launches["tappora"].firstKey);
+  row(QString("launch → first key shown, median of %1 (slowest)").arg(o.launches),
+      launchText(tk, tkMax), "screenkey " + launchText(sl, slowest(launches["screenkey"].firstKey)),
+      QString::asprintf("%.2f×", tk.median / sl.median), "≤ 250 ms, none over 500 ms",
+      tk.n > 0 && tk.missed == 0 && tk.median <= 250 && tkMax <= 500);
+  row(QString("launch → settings window shown, median of %1 (slowest)").arg(o.launches),
+      launchText(tw, slowest(launches["tappora"].settingsWindow)), "", "", "≤ 300 ms",
+      tw.n > 0 && tw.n == o.launches && tw.median <= 300);
   row("key → visible on screen, median (p95)", msText(t.visible), "screenkey " + msText(sk.visible),
       QString::asprintf("%.2f×", t.visible.median / sk.visible.median), "≤ 0.5× screenkey",
       t.visible.median <= 0.5 * sk.visible.median);
@@ -478,16 +616,21 @@ int main(int argc, char** argv) {
       t.sink.median <= 1.3 * fl.sink.median);
   QStringList idleSamples;
   for (double v : t.firstAfterIdleSamples) idleSamples << QString::asprintf("%.2f", v);
+  QStringList restingSamples;
+  for (double v : fr.firstAfterIdleSamples) restingSamples << QString::asprintf("%.2f", v);
   row(QString("the same, first key after %1 s idle, median of %2").arg(o.longIdleSeconds).arg(o.longIdleKeys),
-      std::isnan(t.firstAfterIdle) ? "–" : QString::asprintf("%.2f ms", t.firstAfterIdle),
-      "samples " + idleSamples.join(", ") + " ms" +
-          (std::isnan(fl.firstAfterIdle) ? QString()
-                                         : QString::asprintf("; the floor after the same rests %.2f ms", fl.firstAfterIdle)),
-      QString::asprintf("%.2f×", t.firstAfterIdle / fl.sink.median), "≤ 1.6× floor",
-      t.firstAfterIdle <= 1.6 * fl.sink.median);
-  std::printf("| PSS of the process tree after typing | %.1f MiB (sounds off %.1f MiB) | screenkey %.1f MiB, "
-              "bucklespring %.1f MiB | | | |\n",
-              t.pss, ts.pss, sk.pss, bs.pss);
+      std::isnan(t.firstAfterIdle) ? "–" : QString::asprintf("%.2f ms (samples %s)", t.firstAfterIdle,
+                                                             qPrintable(idleSamples.join(", "))),
+      QString::asprintf("resting floor %.2f ms (samples %s)", fr.firstAfterIdle, qPrintable(restingSamples.join(", "))),
+      QString::asprintf("%.2f×", t.firstAfterIdle / fr.firstAfterIdle), "≤ 1.3× resting floor",
+      t.firstAfterIdle <= 1.3 * fr.firstAfterIdle);
+  for (const auto& [when, of] : std::vector<std::pair<const char*, double Result::*>>{
+           {"start", &Result::pssStart}, {"the idle span", &Result::pssIdle}, {"typing", &Result::pssTyping}}) {
+    row(QString("PSS of the process tree after %1").arg(when),
+        QString::asprintf("%.1f MiB (sounds off %.1f MiB)", t.*of, ts.*of),
+        QString::asprintf("screenkey %.1f MiB, bucklespring %.1f MiB", sk.*of, bs.*of), "", "≤ 40 MiB",
+        t.*of > 0 && t.*of <= 40);
+  }
   std::printf("\nsound server while typing: Tappora %s, bucklespring %s, floor %s; X server idle alone %s\n",
               qPrintable(pct(t.typing.server)), qPrintable(pct(bs.typing.server)), qPrintable(pct(fl.typing.server)),
               qPrintable(pct(baseline.x)));

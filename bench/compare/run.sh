@@ -2,7 +2,9 @@
 # Tappora beside screenkey and bucklespring in one run: installs the peers when missing, starts one
 # Xvfb (1280 × 720) with xcompmgr and one PulseAudio null sink, and runs bench_compare, which
 # prints one table. `--no-compositor` first runs the X server without xcompmgr, as on a desktop
-# without a compositing manager. Other arguments go to bench_compare (e.g. --idle 30 --long-idle 60).
+# without a compositing manager. Other arguments go to bench_compare (e.g. --idle 30 --long-idle 60;
+# --terminal on keeps a terminal focused while keys are pressed, so that the privacy check at each
+# key looks into it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ "${1:-}" = --no-compositor ]; then
@@ -13,6 +15,8 @@ fi
 missing=()
 command -v screenkey >/dev/null 2>&1 || missing+=(screenkey)
 [ -x /usr/games/buckle ] || missing+=(bucklespring)
+command -v xterm >/dev/null 2>&1 || missing+=(xterm)
+command -v xdotool >/dev/null 2>&1 || missing+=(xdotool)
 if ((${#missing[@]})); then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"

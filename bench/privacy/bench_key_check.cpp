@@ -1,8 +1,8 @@
-// Cost of the privacy check that runs at every key press: which window has the focus (one X
-// round trip), whether it is a password dialog, and whether one of its terminals is at a password
+// Cost of the privacy check that runs at every key press: which window has the focus (watched
+// through X events; a round trip only after it moved), whether it is a password dialog, and whether one of its terminals is at a password
 // prompt (its descriptors listed, one tcgetattr per terminal). Runs its own Xvfb with xterm (a
 // shell prompt, then `read -s`) and the Qt test form (a program with no terminal), and times
-// DesktopPrivacyMonitor::checkAtKey(), the terminal part alone and the X round trip alone.
+// DesktopPrivacyMonitor::checkAtKey(), the terminal part alone and the focused window alone.
 //
 // Usage: bench_key_check [rounds]   (default 2000, after 100 warm-up calls)
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   report("xterm at its shell prompt: checkAtKey", time(rounds, [&] { monitor.checkAtKey(); }));
   report("xterm at its shell prompt: terminal part", time(rounds, [&] { probe.atPasswordPrompt(pid); }));
   X11FocusedWindow focus;
-  report("focused window alone (X round trip)", time(rounds, [&] { focus.current(); }));
+  report("focused window alone (watched)", time(rounds, [&] { focus.current(); }));
   if (monitor.isPrivate()) std::fprintf(stderr, "wrong: private at the shell prompt\n");
 
   run({"xdotool", "type", "read -s p"});

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,4 +52,32 @@ class DamageListener {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<Clock::time_point> events_;
+};
+
+// Watches the screen while a program starts: the top-level windows (their names, whether they are
+// mapped, where they are) and the damage of the root window, which the compositor paints, on an X
+// connection and a thread of its own. For each window name asked for, it keeps the first time the
+// root window was painted inside a mapped window of that name at least `minSide` pixels wide and
+// high: the moment that window first showed something.
+class ScreenWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Target {
+    std::string name;     // the window's name (WM_NAME)
+    bool prefix = false;  // the name only starts with `name` (Qt may append the application's name)
+    int minSide = 1;
+  };
+  explicit ScreenWatch(std::vector<Target> targets);
+  ~ScreenWatch();
+  // The first paint inside target `index`, if there was one.
+  std::optional<Clock::time_point> firstPaint(std::size_t index);
+
+ private:
+  struct Impl;
+  void run();
+  std::unique_ptr<Impl> impl_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::optional<Clock::time_point>> first_;
 };

@@ -88,6 +88,7 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   // 2. Messages.
   window_ = std::make_unique<KeyOverlayWindow>(deps_.cacheState, keyState_.keySignal, keyState_.hoverSignal,
                                                deps_.displays, deps_.timers);
+  if (layerSurface_) window_->placeOnLayer(layerSurface_);
   deps_.controller.attach(window_.get());
   deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
     return _multiWindowHandler(std::move(method), std::move(arguments), from);
@@ -109,6 +110,15 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   // 6-7. The global keyboard hook.
   if (!deps_.inputHook.initialize()) logLine("Failed to initialize listener backend");
   deps_.inputHook.addKeyListener([this](const KeyEvent& e) { onKeyEvent(e); });
+  if (deps_.buttonsFromHook)
+    deps_.inputHook.addMouseListener([this](const MouseEvent& e) {
+      if (e.kind != MouseEvent::Kind::buttonDown && e.kind != MouseEvent::Kind::buttonUp) return;
+      const bool down = e.kind == MouseEvent::Kind::buttonDown;
+      onMouseButton(e.button, down);
+      fireAndForget(deps_.messenger.invokeMethod(mouseOverlayWindowId, message::mouseButton,
+                                                 mouseButtonArguments(e.button, down)),
+                    "mouse_button not delivered");
+    });
   hookStarted_ = true;
   applyEarlyWake();
 

@@ -10,6 +10,7 @@
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
 #include "platform/privacy_monitor.h"
+#include "platform/wayland/layer_surface.h"
 #include "platform/window_controller.h"
 #include "state/key_state.h"
 
@@ -62,6 +63,9 @@ class KeyOverlayRole {
     Observable<CacheState>& cacheState;
     DisplayService& displays;
     PrivacyMonitor& privacy;
+    // The hook reports the mouse buttons too (a Wayland session, where window 1 has no hook of its
+    // own): window 2 shows them and relays them to window 1 for its click effect.
+    bool buttonsFromHook = false;
   };
   explicit KeyOverlayRole(Deps deps);
   ~KeyOverlayRole();
@@ -70,6 +74,12 @@ class KeyOverlayRole {
   // UI root.
   QCoro::Task<> runKeyOverlayApp();
   QCoro::Task<> _multiWindowHandler(std::string method, Json arguments, int fromWindowId);
+
+  // Before runKeyOverlayApp(): the band is a layer surface that `make` returns (see
+  // KeyOverlayWindow::placeOnLayer) rather than a window of the toolkit.
+  void setLayerSurface(std::function<std::unique_ptr<LayerSurface>(std::function<void(QPainter&, QSize)>)> make) {
+    layerSurface_ = std::move(make);
+  }
 
   KeyState& keyState() { return keyState_; }
   KeyOverlayWindow* window() const { return window_.get(); }
@@ -87,6 +97,7 @@ class KeyOverlayRole {
   KeyState keyState_;
   bool hookStarted_ = false;
   bool earlyWake_ = false;
+  std::function<std::unique_ptr<LayerSurface>(std::function<void(QPainter&, QSize)>)> layerSurface_;
   std::unique_ptr<KeyOverlayWindow> window_;
   KeyOverlayMessages messages_;
 };

@@ -62,6 +62,17 @@ MouseOverlayApp::MouseOverlayApp(MouseOverlayRole& role, QWidget* parent)
 }
 
 QCoro::Task<> MouseOverlayRole::_multiWindowHandler(std::string method, Json arguments, int) {
+  if (method == message::mouseButton) {
+    // Window 2 reads the buttons where window 1 cannot (a Wayland session) and relays them here;
+    // they are not relayed back.
+    if (const auto button = mouseButtonFromArguments(arguments)) {
+      MouseEvent event{mouseButtonPressed(arguments) ? MouseEvent::Kind::buttonDown : MouseEvent::Kind::buttonUp};
+      event.button = *button;
+      MouseListenerContext context{clickSignal, deps_.timers, deps_.messenger, nullptr};
+      mouseListener(event, context);
+    }
+    co_return;
+  }
   messages_.handle(method, arguments);
   co_return;
 }
@@ -78,6 +89,10 @@ QCoro::Task<> MouseOverlayRole::runMouseOverlayApp() {
     MouseListenerContext context{clickSignal, deps_.timers, deps_.messenger, &clicks_};
     mouseListener(event, context);
   });
+  if (!deps_.pointerAvailable) {
+    logLine("The pointer's position is not available in this session: the cursor highlight is not shown");
+    co_return;
+  }
   readyStep(window);
   window.startStayingOnTop();
   window.startFollowing();

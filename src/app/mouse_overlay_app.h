@@ -34,6 +34,9 @@ class MouseOverlayRole {
     Observable<CacheState>& cacheState;
     // The settings window's process: clicks on its windows are not relayed to the band.
     long settingsProcessId = 0;
+    // Whether the pointer's position can be known (not in a Wayland session). Without it the
+    // window is never shown: no ring stays frozen anywhere.
+    bool pointerAvailable = true;
   };
   explicit MouseOverlayRole(Deps deps);
   ~MouseOverlayRole();

@@ -45,6 +45,14 @@ QString unsavedNotice(StoreTrouble trouble) {
   return QStringLiteral("Settings can't be saved right now: ") + QString::fromLatin1(reason);
 }
 
+QString inputAccessNotice(const std::string& state) {
+  if (state == "denied")
+    return QStringLiteral("To show keys: sudo usermod -aG input $USER, then log in again.");
+  if (state == "missing")
+    return QStringLiteral("To show keys, reinstall Tappora: tappora-input is missing.");
+  return {};
+}
+
 SettingsApp::SettingsApp(Deps deps) : deps_(std::move(deps)) {}
 
 SettingsApp::~SettingsApp() { deps_.messenger.setMethodHandler({}); }
@@ -79,9 +87,8 @@ QCoro::Task<> SettingsApp::runSettingsApp() {
       [this] { sendExitApp(deps_.messenger); }, [this] { return deps_.tray.isAvailable(); }});
   window_->setWindowTitle(packageInfo_.appName);
   // While changes are not being kept, the window says so, and why.
-  auto showTrouble = [this] { window_->pageHost()->setNotice(unsavedNotice(store_->troubleSignal().value())); };
-  store_->troubleSignal().watch(window_.get(), showTrouble);
-  showTrouble();
+  store_->troubleSignal().watch(window_.get(), [this] { showNotice(); });
+  showNotice();
   trayListener_ = std::make_unique<TrayListenerWidget>(deps_.tray, deps_.messenger);
   deps_.controller.attach(window_.get());
   deps_.controller.setFrame(QRectF(0, 0, 700, 670));
@@ -107,7 +114,7 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
              return new KeystrokePage(
                  {*access_, deps_.cacheState, deps_.displays, deps_.timers, deps_.assetDirectory});
            }},
-          {"mouse", QStringLiteral("Cursor"), [this] { return new CursorPage({*access_, deps_.cacheState}); }},
+          {"mouse", QStringLiteral("Cursor"), [this] { return new CursorPage({*access_, deps_.cacheState, deps_.pointerAvailable}); }},
           {"music_note", QStringLiteral("Sounds"),
            [this] {
              return new SoundPage({*access_, deps_.cacheState,
@@ -120,13 +127,19 @@ std::vector<SettingsPage::Entry> SettingsApp::pages() {
            }}};
 }
 
+void SettingsApp::showNotice() {
+  if (!window_) return;
+  const QString unsaved = unsavedNotice(store_->troubleSignal().value());
+  window_->pageHost()->setNotice(unsaved.isEmpty() ? inputAccessNotice(inputAccess_) : unsaved);
+}
+
 QCoro::Task<> SettingsApp::flip(const char* key) {
   const auto stored = store_->get(key);
   const bool current = stored && stored->is_boolean() ? stored->get<bool>() : true;
   co_await store_->put(key, !current);
 }
 
-QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json, int) {
+QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json arguments, int) {
   if (method == message::exitApp) {
     deps_.tray.remove();
     deps_.controller.close();
@@ -148,6 +161,11 @@ QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json, int) {
       window_->show();
       window_->raise();
       window_->activateWindow();
+    }
+  } else if (method == message::inputAccess) {
+    if (arguments.is_array() && arguments.size() == 1 && arguments[0].is_string()) {
+      inputAccess_ = arguments[0].get<std::string>();
+      showNotice();
     }
   } else if (method == message::hotkeyCursor) {
     co_await flip("show_cursor");

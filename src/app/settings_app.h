@@ -6,7 +6,7 @@
 #include "core/timer_source.h"
 #include "platform/displays.h"
 #include "platform/launch_at_login.h"
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
 #include "platform/multi_window.h"
 #include "platform/system_tray.h"
 #include "platform/url_opener.h"
@@ -36,6 +36,9 @@ PackageInfo packageInfo();
 // What the settings window says while changes are not being kept, or nothing when they are:
 // "Settings can't be saved right now: " and the reason in plain words.
 QString unsavedNotice(StoreTrouble trouble);
+// The line that says keys cannot be read in a Wayland session, and what to do, for the state that
+// window 2 reports with "input_access"; empty while they can.
+QString inputAccessNotice(const std::string& state);
 
 class SettingsApp {
  public:
@@ -55,6 +58,7 @@ class SettingsApp {
     ReleaseRepository releaseRepository = ReleaseRepository::fromBuild();  // read by "Check for Updates"
     // The audio output of the Sounds page's samples, made when the first sample plays.
     SoundSample::EngineFactory sampleEngine = [] { return createAudioEngine(); };
+    bool pointerAvailable = true;  // the overlays can follow the pointer (not in a Wayland session)
   };
   explicit SettingsApp(Deps deps);
   ~SettingsApp();
@@ -70,6 +74,8 @@ class SettingsApp {
 
  private:
   QCoro::Task<> flip(const char* key);
+  // The store's trouble, else the input devices' access.
+  void showNotice();
   std::vector<SettingsPage::Entry> pages();
 
   Deps deps_;
@@ -78,4 +84,5 @@ class SettingsApp {
   std::unique_ptr<StoreAccess> access_;
   std::unique_ptr<SettingsWindow> window_;
   std::unique_ptr<TrayListenerWidget> trayListener_;
+  std::string inputAccess_;
 };

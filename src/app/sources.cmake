@@ -14,4 +14,6 @@ target_sources(tappora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mouse_overlay_app.h
   ${CMAKE_CURRENT_LIST_DIR}/mouse_overlay_app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_zero_start.h
+  ${CMAKE_CURRENT_LIST_DIR}/window_zero_start.cpp
 )

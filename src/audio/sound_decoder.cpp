@@ -107,6 +107,22 @@ DecodedSound decode(const QString& path, int sampleRate) {
 
   // Channels beyond the first two are dropped: key sounds are mono or stereo.
   std::vector<float> chunk(std::size_t(chunkFrames) * std::size_t(inChannels));
+  if (info.samplerate == sampleRate) {
+    // At our rate every frame is kept as it is: converted, not interpolated. The header's length
+    // only sizes the first allocation.
+    data->samples.reserve(std::size_t(std::clamp<sf_count_t>(info.frames, 0, maxOutFrames)) * std::size_t(outChannels));
+    for (;;) {
+      const sf_count_t got = sf_readf_float(file.get(), chunk.data(), chunkFrames);
+      if (got <= 0) break;
+      if (data->frames() + got > maxOutFrames) return failed(tooLong);
+      const std::size_t at = data->samples.size();
+      data->samples.resize(at + std::size_t(got) * std::size_t(outChannels));
+      std::int16_t* out = data->samples.data() + at;
+      for (sf_count_t f = 0; f < got; ++f)
+        for (int ch = 0; ch < outChannels; ++ch) *out++ = toSample(chunk[std::size_t(f * inChannels + ch)]);
+    }
+    return {data, {}};
+  }
   std::vector<float> kept(std::size_t(chunkFrames) * std::size_t(outChannels));
   Resampler resampler(info.samplerate, sampleRate, outChannels, maxOutFrames, *data);
   for (;;) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/audio_mixer.h"
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
 
 // Bounds on what a sound file may be besides its length (longestSoundSource): a file beyond them
 // is damaged or not a key sound, and is refused rather than decoded.

@@ -5,6 +5,8 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/audio_mixer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_decoder.h
   ${CMAKE_CURRENT_LIST_DIR}/sound_decoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/audio_engine.h
+  ${CMAKE_CURRENT_LIST_DIR}/audio_output.h
   ${CMAKE_CURRENT_LIST_DIR}/mixer_audio_engine.h
   ${CMAKE_CURRENT_LIST_DIR}/mixer_audio_engine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_rest.h

@@ -21,4 +21,7 @@ inline constexpr char disableKeysOverlay[] = "disable_keys_overlay";
 inline constexpr char mouseMove[] = "mouse_move";
 // To window 2: a mouse button went down or up, as ["left" | "right" | "middle", "down" | "up"].
 inline constexpr char mouseButton[] = "mouse_button";
+// To window 0: whether window 2 can read the input devices in a Wayland session, as one of
+// "reading", "denied", "missing".
+inline constexpr char inputAccess[] = "input_access";
 }  // namespace message

@@ -40,12 +40,40 @@ class QtOverlayWindowHandle final : public OverlayWindowHandle {
   QWidget* window_;
 };
 
+// The band as a layer surface: the frame goes to the compositor, which places it on the output;
+// the widget only takes the band's size, for the panel to lay out in.
+class LayerOverlayWindowHandle final : public OverlayWindowHandle {
+ public:
+  LayerOverlayWindowHandle(QWidget* window, LayerSurface& surface) : window_(window), surface_(surface) {}
+
+  // The displays of a Wayland session are in the compositor's logical pixels, as the surface is.
+  qreal devicePixelRatio() const override { return 1.0; }
+
+  void setBounds(const QRectF& rect, qreal) override {
+    const QSize size(qRound(rect.width()), qRound(rect.height()));
+    if (window_->size() != size) window_->setGeometry(QRect(QPoint(0, 0), size));
+    surface_.place(rect);
+  }
+
+  QRectF bounds() const override { return surface_.frame(); }
+
+  // The surface's input region is empty from the start.
+  void setIgnoreMouseEvents(bool, bool) override {}
+
+ private:
+  QWidget* window_;
+  LayerSurface& surface_;
+};
+
 }  // namespace
 
 KeyOverlayWindow::KeyOverlayWindow(Observable<CacheState>& cacheState, Observable<KeyMap>& keySignal,
                                    Observable<bool>& hoverSignal, DisplayService& displays, TimerSource& timers,
                                    QWidget* parent)
     : QWidget(parent),
+      cacheState_(cacheState),
+      displays_(displays),
+      hoverSignal_(hoverSignal),
       panel_(new KeyOverlayApp(cacheState, keySignal, hoverSignal, timers, this)),
       handle_(std::make_unique<QtOverlayWindowHandle>(this)),
       placement_(std::make_unique<KeyOverlayPlacement>(cacheState, displays, *handle_, hoverSignal)) {
@@ -58,6 +86,17 @@ KeyOverlayWindow::~KeyOverlayWindow() {
   panel_->shapeWith(nullptr);
 }
 
+void KeyOverlayWindow::placeOnLayer(
+    const std::function<std::unique_ptr<LayerSurface>(std::function<void(QPainter&, QSize)>)>& make) {
+  layer_ = make([this](QPainter& p, QSize size) {
+    if (panel_->size() != size) panel_->setGeometry(QRect(QPoint(), size));
+    panel_->paintPanel(p, QRegion(QRect(QPoint(), size)));
+  });
+  if (!layer_) return;
+  handle_ = std::make_unique<LayerOverlayWindowHandle>(this, *layer_);
+  placement_ = std::make_unique<KeyOverlayPlacement>(cacheState_, displays_, *handle_, hoverSignal_);
+}
+
 void KeyOverlayWindow::start() {
   setGeometry(0, 0, 0, 0);
   // Cut before it is first shown: without a compositor an empty band shows nothing at all.
@@ -68,6 +107,10 @@ void KeyOverlayWindow::start() {
   });
   show();
   window_manager::setAlwaysOnTop(this, true);
+  if (layer_) {
+    panel_->presentThrough(layer_.get());
+    return;
+  }
   presenter_ = createWindowPresenter(this, shape_.get());
   panel_->presentThrough(presenter_.get());
 }
@@ -76,11 +119,7 @@ void KeyOverlayWindow::updateWindow() { placement_->updateWindow(); }
 
 void KeyOverlayWindow::onMouseMove(QPointF point) { placement_->onMouseMove(point); }
 
-void KeyOverlayWindow::closeEvent(QCloseEvent* event) {
-  if (closable_)
-    event->accept();
-  else
-    event->ignore();
-}
+// The band ends with its process, never by a close request (a window manager's, say).
+void KeyOverlayWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void KeyOverlayWindow::resizeEvent(QResizeEvent*) { panel_->setGeometry(rect()); }

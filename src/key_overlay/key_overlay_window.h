@@ -16,6 +16,7 @@
 #include "key_overlay/panel.h"
 #include "key_overlay/placement.h"
 #include "platform/displays.h"
+#include "platform/wayland/layer_surface.h"
 #include "platform/window_presenter.h"
 #include "platform/window_shape.h"
 #include "state/key_map.h"
@@ -32,13 +33,14 @@ class KeyOverlayWindow : public QWidget {
 
   // Sets the window up and shows it with an empty frame at (0, 0), on top of every window.
   void start();
+  // Before start(): the band is the layer surface that `make` returns (a Wayland compositor with
+  // layer-shell), placed on the chosen output and painted by the panel; this widget then shows
+  // nowhere itself. `make` is handed what paints the whole band at a size.
+  void placeOnLayer(const std::function<std::unique_ptr<LayerSurface>(std::function<void(QPainter&, QSize)>)>& make);
   // Places the band on the chosen display (and makes it click-through the first time).
   void updateWindow();
   // A pointer position in physical screen pixels, as "mouse_move" carries it.
   void onMouseMove(QPointF point);
-
-  // Lets the next close request through (the application is ending).
-  void allowClose() { closable_ = true; }
 
   KeyOverlayApp& panel() { return *panel_; }
   KeyOverlayPlacement& placement() { return *placement_; }
@@ -53,10 +55,13 @@ class KeyOverlayWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  Observable<CacheState>& cacheState_;
+  DisplayService& displays_;
+  Observable<bool>& hoverSignal_;
   KeyOverlayApp* panel_;
   std::unique_ptr<OverlayWindowHandle> handle_;
   std::unique_ptr<KeyOverlayPlacement> placement_;
   std::unique_ptr<WindowShape> shape_;
   std::unique_ptr<WindowPresenter> presenter_;
-  bool closable_ = false;
+  std::unique_ptr<LayerSurface> layer_;
 };

@@ -16,7 +16,7 @@
 #include "core/timer_source.h"
 #include "key_overlay/sound_handler_interface.h"
 #include "key_overlay/sound_map.h"
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
 
 // A missing asset, or an asset path that would leave the application's asset directory.
 class AssetError : public std::runtime_error {

@@ -3,13 +3,14 @@
 target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/multi_window.h
   ${CMAKE_CURRENT_LIST_DIR}/input_hook.h
+  ${CMAKE_CURRENT_LIST_DIR}/held_keys.h
+  ${CMAKE_CURRENT_LIST_DIR}/held_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/privacy_monitor.h
   ${CMAKE_CURRENT_LIST_DIR}/password_windows.h
   ${CMAKE_CURRENT_LIST_DIR}/password_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pointer.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/displays.h
-  ${CMAKE_CURRENT_LIST_DIR}/audio_engine.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.h
   ${CMAKE_CURRENT_LIST_DIR}/window_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_presenter.h
@@ -29,6 +30,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/https_get.cpp
   ${CMAKE_CURRENT_LIST_DIR}/executable_path.h
 )
-foreach(folder ipc x11 qt sdl pulse audio_device linux dbus)
+foreach(folder ipc x11 xkb evdev wayland qt sdl pulse audio_device linux dbus)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include "settings/widgets/notice_line.h"
+
 CursorPage::CursorPage(CursorPageDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps)) {
   setObjectName(QStringLiteral("CursorPage"));
   auto* layout = new QVBoxLayout(this);
@@ -23,6 +25,12 @@ CursorPage::CursorPage(CursorPageDeps deps, QWidget* parent) : QWidget(parent), 
   auto* heading = makeLabel(QStringLiteral("Cursor Highlight"), 24, QFont::Bold);
   heading->setContentsMargins(0, 0, 0, 4);
   layout->addWidget(heading);
+  if (!deps_.highlightAvailable) {
+    auto* unavailable = new NoticeLine;
+    unavailable->setObjectName(QStringLiteral("highlight_unavailable"));
+    unavailable->setNotice(QString::fromUtf8(highlightUnavailableText));
+    layout->addWidget(unavailable);
+  }
 
   auto* enable = new SettingTile("ads_click", QStringLiteral("Enable cursor Highlight"));
   shown_ = new ToggleSwitch;

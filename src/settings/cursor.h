@@ -21,7 +21,13 @@ class ToggleSwitch;
 struct CursorPageDeps {
   SettingsAccess& store;
   Observable<CacheState>& cacheState;
+  // False where the overlay cannot know where the pointer is (a Wayland session): the page says
+  // so in one line under its heading.
+  bool highlightAvailable = true;
 };
+
+// That line.
+inline constexpr const char* highlightUnavailableText = "The cursor highlight is not available in this Wayland session.";
 
 class CursorPage : public QWidget {
   Q_OBJECT

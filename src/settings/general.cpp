@@ -61,8 +61,11 @@ GeneralSection::GeneralSection(GeneralDeps deps, QWidget* parent) : QWidget(pare
   sounds->addRow(volumeRow);
   layout->addWidget(sounds);
 
+  // Browsers and Qt programs report their password fields only when accessibility was on as they
+  // started: the ones already open need a restart once.
   auto* privacy = new SettingTile("lock", QStringLiteral("Privacy"),
-                                  QStringLiteral("Hide keys typed into password fields and on the lock screen."));
+                                  QStringLiteral("Hide keys typed into password fields and on the lock screen. "
+                                                 "Restart browsers that were open before this was on."));
   privacy_ = addSwitch(privacy, "hide_in_password_fields");
   layout->addWidget(privacy);
 

@@ -8,7 +8,7 @@
 #include "core/observable.h"
 #include "core/timer_source.h"
 #include "key_overlay/sound_handler.h"
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
 
 #include <QCoro/QCoroTask>
 

@@ -3,6 +3,8 @@
 #include "app/key_overlay_app.h"
 #include "app/launch_arguments.h"
 #include "app/settings_app.h"
+#include "app/window_zero_start.h"
+#include "core/async.h"
 #include "platform/window_manager.h"
 #include "settings/about.h"
 #include "settings/check_update_dialog.h"
@@ -241,6 +243,81 @@ class TestApp : public QObject {
     QVERIFY(!runTask(f.messenger.handler()("hotkey_cursor", nullptr, 2)).error);
     QCOMPARE(f.cacheState.value().show_cursor, stored);
     if (holder) sqlite3_close(holder);
+  }
+
+  // Window 2 reports whether the input devices can be read in a Wayland session: the window says
+  // what to do in one line while they cannot, and the store's own trouble comes first.
+  void inputAccessNotice() {
+    QTemporaryDir dir;
+    WindowZeroFakes f;
+    SettingsApp app(f.deps(dir.path(), {}));
+    QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+    const auto report = [&](Json arguments) {
+      QVERIFY(!runTask(f.messenger.handler()("input_access", std::move(arguments), keyOverlayWindowId)).error);
+    };
+    const QString denied =
+        "To show keys: sudo usermod -aG input $USER, then log in again.";
+    QCOMPARE(notice(app), QString());
+    report(Json::array({"denied"}));
+    QCOMPARE(notice(app), denied);
+    report(Json::array({"missing"}));
+    QCOMPARE(notice(app), QString("To show keys, reinstall Tappora: tappora-input is missing."));
+    report(Json::array({"reading"}));
+    QCOMPARE(notice(app), QString());
+    // Arguments of another shape change nothing.
+    report(Json::array({"denied"}));
+    report(Json::array({1}));
+    report(Json::array({"reading", "extra"}));
+    QCOMPARE(notice(app), denied);
+  }
+
+  // The store's line wins while both apply; the other comes back once the store is fine.
+  void storeNoticeBeforeInputNotice() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.db");
+    SettingsBox::open(file)->put("show_cursor", false);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    PermissionsApply permissions;
+    WindowZeroFakes f;
+    SettingsApp app(f.deps(dir.path(), {}));
+    QVERIFY(!runTask(app.runSettingsApp(), 20000).error);
+    QVERIFY(!runTask(f.messenger.handler()("input_access", Json::array({"denied"}), keyOverlayWindowId)).error);
+    QCOMPARE(notice(app), QString("Settings can't be saved right now: the settings file is read-only."));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    f.timers.advance(SettingsStore::retryInterval);
+    QVERIFY(notice(app).startsWith("To show keys: "));
+  }
+
+  // Window 0 asks for both overlays before it builds its own window, and the keystroke overlay is
+  // not held back until the cursor overlay has connected: the first key shown goes through it.
+  void overlaysAreAskedForBeforeTheSettingsWindowIsBuilt() {
+    QTemporaryDir dir;
+    WindowZeroFakes f;
+    SettingsApp app(f.deps(dir.path()));
+    struct Asked {
+      std::string json;
+      bool settingsWindowBuilt;
+    };
+    std::vector<Asked> asked;
+    Completion connected;  // both overlays connect when the test says so
+    int nextId = 1;
+    startWindowZero(
+        [&](std::string json) -> QCoro::Task<int> {
+          asked.push_back({json, app.window() != nullptr});
+          const int id = nextId++;
+          co_await connected.wait<MessageError>();
+          co_return id;
+        },
+        app);
+    QCOMPARE(asked.size(), std::size_t(2));
+    QCOMPARE(asked[0].json, std::string(R"({"type":"win1"})"));
+    QCOMPARE(asked[1].json, std::string(R"({"type":"win2"})"));
+    QVERIFY(!asked[0].settingsWindowBuilt);
+    QVERIFY(!asked[1].settingsWindowBuilt);
+    // The settings window comes up meanwhile, without waiting for the overlays.
+    QTRY_VERIFY(f.controller.window() && f.controller.window()->isVisible());
+    QVERIFY(!connected.isDone());
+    connected.succeed();
   }
 
   // Another program holds the store for 3 s as window 0 starts: the window says so, two changes

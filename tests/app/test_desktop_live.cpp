@@ -18,14 +18,6 @@
 
 namespace {
 
-// How many pixels of `region` differ between two screenshots.
-int changedPixels(const QImage& a, const QImage& b, const QRect& region) {
-  int n = 0;
-  for (int y = region.top(); y <= region.bottom(); ++y)
-    for (int x = region.left(); x <= region.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-  return n;
-}
-
 // Mean difference in brightness (0-255) between two screenshots over `region`.
 double contrast(const QImage& a, const QImage& b, const QRect& region) {
   double sum = 0;

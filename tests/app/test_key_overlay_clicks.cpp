@@ -21,6 +21,24 @@ struct ClickFixture : KeyOverlayFixture {
   }
 };
 
+// Window 2 in a Wayland session: its hook reads the buttons too.
+struct HookButtonsFixture : KeyOverlayFixture {
+  KeyOverlayRole wayland{{messenger, controller, hook, timers, sounds, cacheState, displays, privacy, true}};
+  HookButtonsFixture() {
+    changeSettings([](CacheState& c) { c.show_mouse_clicks = true; });
+  }
+  std::vector<Key> shown() {
+    std::vector<Key> out;
+    for (const auto& k : wayland.window()->panel().keycaps()) out.push_back(k->logicalKey());
+    return out;
+  }
+  void button(MouseButton b, bool down) {
+    MouseEvent e{down ? MouseEvent::Kind::buttonDown : MouseEvent::Kind::buttonUp};
+    e.button = b;
+    hook.push(e);
+  }
+};
+
 }  // namespace
 
 class TestKeyOverlayClicks : public QObject {
@@ -41,6 +59,35 @@ class TestKeyOverlayClicks : public QObject {
     QCOMPARE(f.shownKeycaps().size(), std::size_t{2});
     f.timers.advance(1ms);
     QCOMPARE(f.shownKeycaps(), std::vector<Key>{KeyCode::ControlLeft});
+  }
+
+  // Buttons from the hook join the band as relayed ones do, and go on to window 1 for its click
+  // effect, each once; a wheel turn goes nowhere.
+  void hookButtonsShowAndReachWindowOne() {
+    HookButtonsFixture f;
+    QVERIFY(!runTask(f.wayland.runKeyOverlayApp()).error);
+    f.hook.push(KeyEvent{KeyEvent::Type::down, KeyCode::ShiftLeft});
+    f.button(MouseButton::right, true);
+    f.hook.push(MouseEvent{MouseEvent::Kind::wheel});
+    QCOMPARE(f.shown(), (std::vector<Key>{KeyCode::ShiftLeft, KeyCode::MouseRight}));
+    f.button(MouseButton::right, false);
+    std::vector<Json> relayed;
+    for (const auto& i : f.messenger.invocations)
+      if (i.method == "mouse_button") {
+        QCOMPARE(i.target, mouseOverlayWindowId);
+        relayed.push_back(i.arguments);
+      }
+    QCOMPARE(relayed, (std::vector<Json>{Json::array({"right", "down"}), Json::array({"right", "up"})}));
+  }
+
+  // Without the switch the band leaves clicks out, but window 1 still gets them.
+  void hookButtonsReachWindowOneWhenNotShown() {
+    HookButtonsFixture f;
+    f.changeSettings([](CacheState& c) { c.show_mouse_clicks = false; });
+    QVERIFY(!runTask(f.wayland.runKeyOverlayApp()).error);
+    f.button(MouseButton::left, true);
+    QVERIFY(f.shown().empty());
+    QCOMPARE(f.messenger.count("mouse_button"), 1);
   }
 
   void doubleClickCountsTwo() {

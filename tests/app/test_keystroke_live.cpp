@@ -44,13 +44,6 @@ namespace {
 const QRect leftMonitor(0, 0, 1920, 1080);
 const QRect rightMonitor(1920, 0, 1280, 720);
 
-int changedPixels(const QImage& a, const QImage& b, const QRect& region) {
-  int n = 0;
-  for (int y = region.top(); y <= region.bottom(); ++y)
-    for (int x = region.left(); x <= region.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-  return n;
-}
-
 // The left and right ends of what differs between two pictures in `region` (x of -1 when nothing does).
 std::pair<int, int> changedColumns(const QImage& a, const QImage& b, const QRect& region) {
   int first = -1, last = -1;

@@ -32,13 +32,6 @@
 
 namespace {
 
-int changedPixels(const QImage& a, const QImage& b, const QRect& region) {
-  int n = 0;
-  for (int y = region.top(); y <= region.bottom(); ++y)
-    for (int x = region.left(); x <= region.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-  return n;
-}
-
 // The processes started from `exe` (a path) with `runtimeDir` as their runtime directory: those
 // of this test, not of other tests that run the same executable meanwhile.
 QList<qint64> processesOf(const QString& exe, const QString& runtimeDir) {
@@ -83,6 +76,22 @@ class TestSettingsLive : public QObject {
   void button(bool down) {
     XTestFakeButtonEvent(x_, 1, down ? True : False, CurrentTime);
     XFlush(x_);
+  }
+  // Turns the wheel over the page content: positive notches scroll down. The Theme tile is
+  // the last on the General page and sits below the fold of the 670-pixel window.
+  void scrollContent(int notches) {
+    const QPoint over = window_.topLeft() + QPoint(450, 335);
+    pointer(over.x(), over.y());
+    QTest::qWait(80);
+    for (int i = 0; i < std::abs(notches); ++i) {
+      const unsigned wheel = notches > 0 ? 5 : 4;
+      XTestFakeButtonEvent(x_, wheel, True, CurrentTime);
+      XTestFakeButtonEvent(x_, wheel, False, CurrentTime);
+      XFlush(x_);
+      QTest::qWait(40);
+    }
+    pointer(300, 950);
+    QTest::qWait(400);
   }
   void clickAt(QPoint p) {
     pointer(p.x(), p.y());
@@ -207,8 +216,9 @@ class TestSettingsLive : public QObject {
     QVERIFY(!window_.isEmpty());
     pointer(300, 950);  // the cursor highlight follows the pointer: keep it out of the pictures
     QTest::qWait(300);
+    saveArtefact(windowShot(), "general-light.png");
+    scrollContent(10);
     const QImage light = windowShot();
-    saveArtefact(light, "general-light.png");
     // The Theme switch is the only black pill of the light page (right-hand column).
     const QRect controls(window_.width() - 140, 60, 120, window_.height() - 80);
     const QPoint themeSwitch = findRun(light, controls, qRgb(0, 0, 0), 30, 8);
@@ -228,6 +238,7 @@ class TestSettingsLive : public QObject {
     clickAt(window_.topLeft() + back);
     QTest::qWait(700);
     QVERIFY(near(windowShot().pixel(10, 335), QColor(0xFF, 0xFF, 0xFF).rgb(), 3));
+    scrollContent(-10);
   }
 
   void keystrokeOffHidesTheBandAtOnce() {
@@ -351,8 +362,7 @@ class TestSettingsLive : public QObject {
   // Both pages in the dark colours, for the eye.
   void pagesInTheDark() {
     clickAt(sidebarEntry(0));
-    pointer(300, 900);
-    QTest::qWait(400);
+    scrollContent(10);
     const QRect controls(window_.width() - 140, 60, 120, window_.height() - 80);
     const QPoint themeSwitch = findRun(windowShot(), controls, qRgb(0, 0, 0), 30, 8);
     QVERIFY2(themeSwitch.x() >= 0, "no theme switch");
@@ -370,12 +380,13 @@ class TestSettingsLive : public QObject {
     saveArtefact(windowShot(), "sounds-dark.png");
     // Back to the light General page.
     clickAt(sidebarEntry(0));
-    QTest::qWait(400);
+    scrollContent(10);
     const QPoint back = findRun(windowShot(), controls, qRgb(255, 255, 255), 30, 8);
     QVERIFY(back.x() >= 0);
     clickAt(window_.topLeft() + back);
     QTest::qWait(700);
     QVERIFY(near(windowShot().pixel(10, 335), QColor(0xFF, 0xFF, 0xFF).rgb(), 3));
+    scrollContent(-10);
   }
 
   void dragStripMovesTheWindow() {

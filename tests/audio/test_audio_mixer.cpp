@@ -248,6 +248,13 @@ class TestAudioMixer : public QObject {
     for (int i = 0; i < 10001; ++i) longRamp << i;
     for (int i = 0; i <= 20000; ++i) longRampAt48 << int(std::lrint(i / 2.0));
     QTest::newRow("24 kHz over several reads") << 24000 << 1 << longRamp << 1 << longRampAt48;
+    // At the mixer's rate but not plain 16-bit stereo: converted frame by frame, across reads.
+    QList<int> fourChannels, firstTwo;
+    for (int i = 0; i < 10001; ++i) {
+      fourChannels << i << -i << 7 << 8;
+      firstTwo << i << -i;
+    }
+    QTest::newRow("48 kHz, four channels, over several reads") << 48000 << 4 << fourChannels << 2 << firstTwo;
   }
   void decoding() {
     QFETCH(int, rate);

@@ -149,6 +149,32 @@ class TestCursorOverlay : public QObject {
     QCOMPARE(clickSignal.value(), false);
   }
 
+  // In a Wayland session window 2 reads the buttons and relays them here: they give the click
+  // effect as the hook's own would, are never sent back, and malformed ones do nothing.
+  void buttonsRelayedFromWindowTwo() {
+    OverlayFixture f;
+    f.start();
+    CacheState s = f.cacheState.value();
+    s.show_mouse_clicks = true;
+    f.cacheState.set(s, true);
+    auto relay = [&](Json arguments) {
+      QCoro::waitFor(f.messenger.handler()("mouse_button", std::move(arguments), keyOverlayWindowId));
+    };
+    relay(Json::array({"left", "down"}));
+    QCOMPARE(f.role->clickSignal.value(), false);  // a left click shows on its release
+    relay(Json::array({"left", "up"}));
+    QCOMPARE(f.role->clickSignal.value(), true);
+    f.timers.advance(std::chrono::milliseconds(300));
+    QCOMPARE(f.role->clickSignal.value(), false);
+    relay(Json::array({"right", "down"}));
+    QCOMPARE(f.role->clickSignal.value(), true);
+    f.timers.advance(std::chrono::milliseconds(300));
+    relay(Json::array({"thumb", "down"}));
+    relay(Json::array({"middle"}));
+    QCOMPARE(f.role->clickSignal.value(), false);
+    QCOMPARE(f.messenger.count("mouse_button"), 0);
+  }
+
   // Presses go to window 2 while show_mouse_clicks is on, except on the settings window's own windows;
   // the release of every press relayed follows, also after the setting was switched off. The click
   // effect of this window is not affected.

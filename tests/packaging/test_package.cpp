@@ -4,11 +4,14 @@
 // folder that finds its asset tree there (and says which paths it tried when the tree is gone).
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +57,7 @@ class TestPackage : public QObject {
   void validators_data();
   void validators();
   void lintianFindsNoError();
+  void polkitActionLetsPkexecStartOnlyTheHelper();
   void stagedExecutableFindsItsAssets();
   void stagedExecutableWithoutAssetsNamesThePathsTried();
 
@@ -100,6 +104,8 @@ void TestPackage::packageName() {
 void TestPackage::fileList_data() {
   QTest::addColumn<QString>("path");
   QTest::newRow("executable") << "./usr/bin/tappora";
+  QTest::newRow("input helper") << "./usr/libexec/tappora-input";
+  QTest::newRow("polkit action") << "./usr/share/polkit-1/actions/" + appId + ".input.policy";
   QTest::newRow("a sound pack") << "./usr/share/tappora/assets/sounds/nk-cream/config.json";
   QTest::newRow("a multi-sound pack") << "./usr/share/tappora/assets/sounds/cherrymx-blue-abs/config.json";
   QTest::newRow("tray icon") << "./usr/share/tappora/assets/images/tray_icon.ico";
@@ -129,6 +135,8 @@ void TestPackage::controlFields_data() {
   QTest::newRow("Qt from dpkg-shlibdeps") << "Depends" << ".*libqt6widgets6 \\(>= [^)]+\\).*";
   QTest::newRow("C++ runtime from dpkg-shlibdeps") << "Depends" << ".*libstdc\\+\\+6 \\(>= [^)]+\\).*";
   QTest::newRow("X11 input from dpkg-shlibdeps") << "Depends" << ".*libxi6 \\(>= [^)]+\\).*";
+  QTest::newRow("input helper's libevdev from dpkg-shlibdeps") << "Depends" << ".*libevdev2 \\(>= [^)]+\\).*";
+  QTest::newRow("Wayland client from dpkg-shlibdeps") << "Depends" << ".*libwayland-client0 \\(>= [^)]+\\).*";
   QTest::newRow("Inter font") << "Depends" << ".*\\bfonts-inter\\b.*";
   QTest::newRow("Material Icons font") << "Depends" << ".*\\bfonts-material-design-icons-iconfont\\b.*";
   QTest::newRow("X11 platform plugin") << "Depends" << ".*\\bqt6-qpa-plugins\\b.*";
@@ -169,6 +177,31 @@ void TestPackage::lintianFindsNoError() {
   qInfo().noquote() << "lintian:" << (checked.out.trimmed().isEmpty() ? "no tags" : "\n" + checked.out.trimmed());
   QVERIFY2(checked.status == 0, qPrintable(checked.out + checked.err));
   QVERIFY2(!checked.out.contains(QRegularExpression("^E: ", QRegularExpression::MultilineOption)), qPrintable(checked.out));
+}
+
+// The action pkexec checks names the helper where the package puts it, asks an administrator of
+// the active session (once, for a while) and nobody else, and the helper is an executable that
+// no user can write, not set-user-id: it gets root only through pkexec.
+void TestPackage::polkitActionLetsPkexecStartOnlyTheHelper() {
+  QFile policy(stage_ + "/usr/share/polkit-1/actions/" + appId + ".input.policy");
+  QVERIFY(policy.open(QIODevice::ReadOnly));
+  QDomDocument document;
+  QVERIFY2(document.setContent(&policy), "the action is not well-formed XML");
+  const QDomElement action = document.documentElement().firstChildElement("action");
+  QCOMPARE(action.attribute("id"), appId + ".input");
+  const QDomElement defaults = action.firstChildElement("defaults");
+  QCOMPARE(defaults.firstChildElement("allow_any").text(), QString("no"));
+  QCOMPARE(defaults.firstChildElement("allow_inactive").text(), QString("no"));
+  QCOMPARE(defaults.firstChildElement("allow_active").text(), QString("auth_admin_keep"));
+  const QDomElement annotate = action.firstChildElement("annotate");
+  QCOMPARE(annotate.attribute("key"), QString("org.freedesktop.policykit.exec.path"));
+  QCOMPARE(annotate.text(), QString("/usr/libexec/tappora-input"));
+  const QFileInfo helper(stage_ + "/usr/libexec/tappora-input");
+  QVERIFY(helper.isExecutable());
+  QVERIFY(!(helper.permissions() & (QFile::WriteGroup | QFile::WriteOther)));
+  struct stat st {};
+  QCOMPARE(::stat(QFile::encodeName(helper.filePath()).constData(), &st), 0);
+  QVERIFY(!(st.st_mode & (S_ISUID | S_ISGID)));
 }
 
 void TestPackage::stagedExecutableFindsItsAssets() {

@@ -339,6 +339,46 @@ class TestPasswordFocus : public QObject {
     form.kill();
     form.waitForFinished(5000);
   }
+
+  // The focused window is followed by what the X server tells about it: right after the focus has
+  // moved, or the window has gone, the next question already has the new answer, and while nothing
+  // moved no question goes to the server. With and without a window manager.
+  void focusIsFollowedByEvents_data() {
+    QTest::addColumn<bool>("windowManager");
+    QTest::newRow("no window manager") << false;
+    QTest::newRow("openbox") << true;
+  }
+  void focusIsFollowedByEvents() {
+    QFETCH(bool, windowManager);
+    QProcess openbox;
+    if (windowManager) {
+      openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+      QVERIFY(openbox.waitForStarted());
+      QTest::qWait(1000);
+    }
+    const QString giveFocus = windowManager ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus");
+    QWidget first, second;
+    for (QWidget* w : {&first, &second}) {
+      w->resize(200, 100);
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    X11FocusedWindow focus;
+    for (QWidget* w : {&first, &second, &first}) {
+      xdotool({giveFocus, QStringLiteral("--sync"), QString::number(w->winId())});
+      QCOMPARE(focus.current().window, static_cast<std::uint32_t>(w->winId()));
+      QVERIFY(focus.watching());
+      QCOMPARE(focus.current().pid, ::getpid());
+    }
+    first.hide();
+    QTRY_VERIFY(!first.isVisible());
+    QTRY_VERIFY(focus.current().window != static_cast<std::uint32_t>(first.winId()));
+    second.hide();
+    if (windowManager) {
+      openbox.terminate();
+      QVERIFY(openbox.waitForFinished(5000));
+    }
+  }
 };
 
 int main(int argc, char** argv) {

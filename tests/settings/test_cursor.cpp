@@ -12,6 +12,8 @@
 #include "settings/widgets/decoration_tile.h"
 #include "settings/widgets/toggle_switch.h"
 
+#include "settings/widgets/notice_line.h"
+
 #include <QLayout>
 #include <QPainter>
 #include <QTest>
@@ -25,10 +27,10 @@ struct CursorFixture {
   QWidget root;
   CursorPage* page = nullptr;
 
-  explicit CursorFixture(const ATheme& theme = ATheme::light()) : themeSignal(theme) {
+  explicit CursorFixture(const ATheme& theme = ATheme::light(), bool highlightAvailable = true) : themeSignal(theme) {
     root.resize(480, 900);
     (new AThemeProvider(&root, themeSignal))->setAnimated(false);
-    page = new CursorPage({store, cacheState}, &root);
+    page = new CursorPage({store, cacheState, highlightAvailable}, &root);
     page->setGeometry(root.rect());
     root.show();
     root.activateWindow();
@@ -80,6 +82,20 @@ class TestCursor : public QObject {
   Q_OBJECT
 
  private slots:
+  // Where the pointer cannot be followed (a Wayland session) one line under the heading says so,
+  // readable by a screen reader; the controls stay and still write their keys.
+  void unavailableHighlightSaysSo() {
+    CursorFixture wayland(ATheme::light(), false);
+    auto* line = wayland.control<NoticeLine>("highlight_unavailable");
+    QVERIFY(line);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->accessibleName(), QString::fromUtf8(highlightUnavailableText));
+    QVERIFY(line->accessibleName().startsWith("The cursor highlight is not available in this Wayland session"));
+    QVERIFY(wayland.control<ToggleSwitch>("show_cursor"));
+    CursorFixture x11;
+    QVERIFY(!x11.control<NoticeLine>("highlight_unavailable"));
+  }
+
   void tilesFollowTheCatalogue() {
     CursorFixture f;
     const auto tiles = f.page->findChildren<CursorThemeTile*>();

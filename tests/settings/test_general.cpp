@@ -174,7 +174,8 @@ class TestGeneral : public QObject {
     auto* tile = qobject_cast<SettingTile*>(toggle->parentWidget());
     QVERIFY(tile);
     QCOMPARE(tile->title(), QString("Privacy"));
-    QCOMPARE(tile->subtitle(), QString("Hide keys typed into password fields and on the lock screen."));
+    QCOMPARE(tile->subtitle(), QString("Hide keys typed into password fields and on the lock screen. "
+                                       "Restart browsers that were open before this was on."));
     QCOMPARE(toggle->accessibleDescription(), tile->subtitle());
   }
 

@@ -3,6 +3,7 @@
 // miss the compositor and show transparent areas black).
 
 #include <QImage>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <string>
@@ -18,4 +19,12 @@ inline QImage screenshot(const std::string& display = {}) {
   import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
   if (!import.waitForFinished(10000) || import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0) return {};
   return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of `region` differ between two screenshots.
+inline int changedPixels(const QImage& a, const QImage& b, const QRect& region) {
+  int n = 0;
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
 }

@@ -1,4 +1,4 @@
-#include "platform/audio_engine.h"
+#include "audio/audio_engine.h"
 
 #include <cstdlib>
 

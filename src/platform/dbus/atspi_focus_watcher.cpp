@@ -112,7 +112,6 @@ void AtspiFocusWatcher::connectTo(const QString& address) {
     bus.asyncCall(call);
   }
   listening_ = true;
-  emit listeningChanged();
   findFocus();
 }
 

@@ -27,8 +27,6 @@ class AtspiFocusWatcher : public QObject {
 
  signals:
   void passwordFocusedChanged(bool focused);
-  // Listening started (for tests and diagnostics).
-  void listeningChanged();
 
  private slots:
   void onStateChanged(const QDBusMessage& message);

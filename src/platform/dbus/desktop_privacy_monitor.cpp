@@ -1,14 +1,24 @@
 #include "platform/dbus/desktop_privacy_monitor.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
 #include "platform/password_windows.h"
 
 DesktopPrivacyMonitor::DesktopPrivacyMonitor(QObject* parent) : PrivacyMonitor(parent) {
   connect(&focus_, &AtspiFocusWatcher::passwordFocusedChanged, this, &DesktopPrivacyMonitor::update);
   connect(&lock_, &ScreenLockWatcher::lockedChanged, this, &DesktopPrivacyMonitor::update);
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) window_ = std::make_unique<X11FocusedWindow>();
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    window_ = std::make_unique<X11FocusedWindow>();
+    // What the server says about the focused window is taken as it comes, not left to pile up.
+    if (const int fd = window_->fileDescriptor(); fd >= 0) {
+      windowEvents_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+      connect(windowEvents_.get(), &QSocketNotifier::activated, this, [this] { window_->takeEvents(); });
+    }
+  }
 }
+
+DesktopPrivacyMonitor::~DesktopPrivacyMonitor() = default;
 
 void DesktopPrivacyMonitor::start() {
   focus_.start();

@@ -12,11 +12,14 @@
 #include "platform/privacy_monitor.h"
 #include "platform/x11/focused_window.h"
 
+class QSocketNotifier;
+
 class DesktopPrivacyMonitor final : public PrivacyMonitor {
   Q_OBJECT
 
  public:
   explicit DesktopPrivacyMonitor(QObject* parent = nullptr);
+  ~DesktopPrivacyMonitor() override;
   void start() override;
   bool isPrivate() const override { return private_; }
   void checkAtKey() override;
@@ -33,6 +36,7 @@ class DesktopPrivacyMonitor final : public PrivacyMonitor {
   ScreenLockWatcher lock_;
   // The focused X11 window; none where the display is not X11.
   std::unique_ptr<X11FocusedWindow> window_;
+  std::unique_ptr<QSocketNotifier> windowEvents_;
   TerminalPromptProbe terminal_;
   bool windowPrivate_ = false;
   bool private_ = false;

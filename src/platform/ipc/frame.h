@@ -49,7 +49,6 @@ class FrameReader {
   // The next complete, well-formed frame, if any.
   std::optional<Frame> next();
   std::vector<std::string> takeErrors();
-  bool hasErrors() const { return !errors_.empty(); }
 
  private:
   QByteArray buffer_;

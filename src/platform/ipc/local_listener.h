@@ -21,8 +21,6 @@ class LocalListener final : public QObject {
   bool isListening() const { return fd_ >= 0; }
   QString path() const { return path_; }
   QString errorString() const { return error_; }
-  // Connections dropped because no descriptor was free to take them.
-  int droppedForLackOfDescriptors() const { return dropped_; }
 
  signals:
   // A new connection, owned by the receiver (parented to this listener until then).

@@ -26,7 +26,6 @@ class MessengerCore : public WindowMessenger {
 
   // Runs a call through the handler now, or holds it until a handler is installed.
   void deliver(IncomingCall call);
-  bool hasHandler() const { return static_cast<bool>(handler_); }
   virtual void onHandlerInstalled() {}
 
   // Outgoing calls to `target`: a fresh id and a completion that the reply finishes.

@@ -5,4 +5,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/executable_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_prompt.h
   ${CMAKE_CURRENT_LIST_DIR}/terminal_prompt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arrival_watch.h
+  ${CMAKE_CURRENT_LIST_DIR}/arrival_watch.cpp
 )

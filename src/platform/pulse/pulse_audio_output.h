@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "audio/audio_rest.h"
-#include "audio/mixer_audio_engine.h"
+#include "audio/audio_output.h"
 
 struct pa_context;
 struct pa_stream;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "audio/audio_rest.h"
-#include "audio/mixer_audio_engine.h"
+#include "audio/audio_output.h"
 
 class SdlAudioOutput final : public AudioOutput {
  public:

@@ -1,7 +1,11 @@
 #pragma once
 // The X11 window that has the keyboard focus, with the process that owns it (_NET_WM_PID) and its
-// WM_CLASS, on a connection of its own. Asking costs one round trip; the owner and class are
-// looked up again only when the focus moved to another window.
+// WM_CLASS, on a connection of its own. Once the server has named the focused window, that window
+// is watched: the X server tells it when the focus leaves it (FocusOut, also for a keyboard grab)
+// or it goes (DestroyNotify, UnmapNotify), and until one of those is seen asking costs no round
+// trip, only a look at what the connection has received. The owner and class are looked up again
+// only when the focus moved to another window. Where the focus follows the pointer (no window
+// manager set one) every question goes to the server.
 
 #include <sys/types.h>
 
@@ -36,13 +40,23 @@ class X11FocusedWindow {
   void ask();
   const FocusedWindow& answer();
   const FocusedWindow& last() const { return focused_; }
+  // The connection's descriptor, for a notifier that calls takeEvents() when it is readable; -1
+  // without a connection.
+  int fileDescriptor() const;
+  // Takes what the server sent, so that it does not pile up between keys.
+  void takeEvents();
+  // Whether the focused window is being watched, so that asking needs no round trip (for tests).
+  bool watching() const { return watched_ != 0; }
 
  private:
   void describe(std::uint32_t focus);
+  void watch(std::uint32_t window);
   std::uint32_t atom(const char* name);
 
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t netWmPid_ = 0;
   unsigned int pending_ = 0;  // the sequence number of the question on its way, 0 for none
+  std::uint32_t watched_ = 0;   // the focused window while nothing says the focus left it
+  std::uint32_t selected_ = 0;  // the window whose events we asked for last
   FocusedWindow focused_;
 };

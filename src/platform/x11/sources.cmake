@@ -4,8 +4,6 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.h
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_hook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_hook.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/keysym_map.h
-  ${CMAKE_CURRENT_LIST_DIR}/keysym_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pointer.h
   ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shm_presenter.cpp

@@ -1,25 +1,20 @@
 #include "platform/x11/x11_input_hook.h"
 
 #include "core/timer_source.h"
-#include "platform/x11/keysym_map.h"
+#include "platform/held_keys.h"
+#include "platform/linux/arrival_watch.h"
+#include "platform/xkb/keysym_map.h"
 
 #include <QSocketNotifier>
 
-#include <pthread.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
-#include <thread>
-#include <unordered_map>
 
 // X's own KeyCode typedef would clash with ours: rename it while its headers are read.
 // Nothing of Qt may be included after these headers (they define None, Bool, Status, ...).
@@ -34,66 +29,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Calls a function on a thread of its own each time data reaches a socket that someone else reads
-// (edge-triggered: once per arrival, however long the reader takes).
-class ArrivalWatch {
- public:
-  ArrivalWatch(int fd, std::function<void()> onArrival) {
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    epoll_event arrival{};
-    arrival.events = EPOLLIN | EPOLLET;
-    arrival.data.fd = fd;
-    epoll_event stop{};
-    stop.events = EPOLLIN;
-    stop.data.fd = stop_;
-    if (epoll_ < 0 || stop_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &arrival) != 0 ||
-        epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &stop) != 0)
-      return;
-    thread_ = std::thread([this, onArrival = std::move(onArrival)] {
-      pthread_setname_np(pthread_self(), "input-watch");
-      for (;;) {
-        epoll_event events[2];
-        const int n = epoll_wait(epoll_, events, 2, -1);
-        if (n < 0 && errno != EINTR) return;
-        for (int i = 0; i < n; ++i) {
-          if (events[i].data.fd == stop_) return;
-          onArrival();
-        }
-      }
-    });
-  }
-  ~ArrivalWatch() {
-    if (thread_.joinable()) {
-      const std::uint64_t one = 1;
-      (void)!::write(stop_, &one, sizeof one);
-      thread_.join();
-    }
-    if (stop_ >= 0) ::close(stop_);
-    if (epoll_ >= 0) ::close(epoll_);
-  }
-  ArrivalWatch(const ArrivalWatch&) = delete;
-  ArrivalWatch& operator=(const ArrivalWatch&) = delete;
-
- private:
-  int epoll_ = -1;
-  int stop_ = -1;
-  std::thread thread_;
-};
-
 class X11InputHook final : public InputHook {
  public:
-  explicit X11InputHook(TimerSource* timers) {
-    if (!timers) {
-      ownTimers_ = std::make_unique<QtTimerSource>();
-      timers = ownTimers_.get();
-    }
-    timers_ = timers;
-  }
+  explicit X11InputHook(TimerSource* timers) : held_(timers) {}
 
   ~X11InputHook() override {
     inputWatch_.reset();
-    if (repeatTimer_) repeatTimer_->cancel();
+    held_.stopRepeat();
     notifier_.reset();
     if (keymap_) XkbFreeKeyboard(keymap_, 0, True);
     if (dpy_) XCloseDisplay(dpy_);
@@ -266,46 +208,24 @@ class X11InputHook final : public InputHook {
   // --- Keys ---
 
   void keyPressed(int keycode) {
-    // As with the server's own repeat, a new press ends the repeat of the key held before it.
-    stopRepeat();
+    // A new press ends the repeat of the key held before it, whatever the new one is.
+    held_.stopRepeat();
     const std::optional<Key> key = identify(keycode);
     if (!key) return;
-    down_.insert_or_assign(keycode, *key);
+    std::optional<HeldKeys::Repeat> repeat;
+    if (repeats(keycode)) repeat = HeldKeys::Repeat{repeatDelay_, repeatInterval_};
+    held_.press(keycode, *key, repeat, [this](Key k) { deliverKey(KeyEvent::Type::down, k); });
     deliverKey(KeyEvent::Type::down, *key, keysymOf(keycode, group_, 0) == XK_ISO_Level3_Shift);
-    if (repeats(keycode)) {
-      repeatingKeycode_ = keycode;
-      scheduleRepeat(repeatDelay_);
-    }
   }
 
   void keyReleased(int keycode) {
     // Releases of keys never seen going down (XTEST sends some) are not passed on.
-    auto it = down_.find(keycode);
-    if (it == down_.end()) return;
-    const Key key = it->second;
-    down_.erase(it);
-    if (keycode == repeatingKeycode_) stopRepeat();
-    deliverKey(KeyEvent::Type::up, key);
+    if (const std::optional<Key> key = held_.release(keycode)) deliverKey(KeyEvent::Type::up, *key);
   }
 
   bool repeats(int keycode) const {
     if (!repeatEnabled_ || keycode < 0 || keycode >= 256) return false;
     return (perKeyRepeat_[static_cast<std::size_t>(keycode) / 8] >> (keycode % 8)) & 1;
-  }
-
-  void scheduleRepeat(milliseconds delay) {
-    repeatTimer_ = timers_->singleShot(delay, [this] {
-      auto it = down_.find(repeatingKeycode_);
-      if (it == down_.end()) return;
-      scheduleRepeat(repeatInterval_);
-      deliverKey(KeyEvent::Type::down, it->second);
-    });
-  }
-
-  void stopRepeat() {
-    if (repeatTimer_) repeatTimer_->cancel();
-    repeatTimer_.reset();
-    repeatingKeycode_ = -1;
   }
 
   // What the layout in force types on the key unshifted: the key of the label table, or the
@@ -414,18 +334,12 @@ class X11InputHook final : public InputHook {
   bool draining_ = false;
   std::unique_ptr<ArrivalWatch> inputWatch_;
 
-  std::unique_ptr<QtTimerSource> ownTimers_;
-  TimerSource* timers_ = nullptr;
-
-  // X keycodes that are down, with the key reported at their press (a layout switch while a
-  // key is held must not change what its release reports).
-  std::unordered_map<int, Key> down_;
+  // X keycodes that are down, and the repeat of the last one.
+  HeldKeys held_;
   bool repeatEnabled_ = true;
   milliseconds repeatDelay_{660};
   milliseconds repeatInterval_{40};
   std::array<unsigned char, XkbPerKeyBitArraySize> perKeyRepeat_{};
-  int repeatingKeycode_ = -1;
-  std::shared_ptr<TimerHandle> repeatTimer_;
 
   bool motionPending_ = false;
 

@@ -1,4 +1,4 @@
-#include "platform/x11/keysym_map.h"
+#include "platform/xkb/keysym_map.h"
 
 #include <unordered_map>
 #include <utility>

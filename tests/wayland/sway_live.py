@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Tappora in a Wayland session, for real: headless sway (run as an unprivileged user, since sway
+will not run as root), a full-screen window, Tappora with its input helper reading a FIFO of
+recorded kernel events, and grim for screenshots.
+
+Checks: the band is a layer surface above the full-screen window and shows the keys typed
+(Control, Shift, then T), leaves the window around it untouched, empties after the keys are
+released; window 1 draws no ring anywhere (sway does not tell where the pointer is); the pointer
+over the band is the full-screen window's; keys are named in the layout of the
+seat's keyboard, followed when it changes (de, then us).
+Usage: sway_live.py TAPPORA_EXECUTABLE INPUT_DRIVER [SCREENSHOT_DIR]"""
+
+import os
+import subprocess
+import sys
+import time
+
+from PIL import ImageChops
+
+from sway_session import Failure, SwaySession, events, run_checks, wait_for
+
+KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T, KEY_Y, KEY_Z = 29, 42, 20, 21, 44
+
+
+def step(message):
+    print("ok: " + message, flush=True)
+
+
+def fail(message):
+    raise Failure(message)
+
+
+def main():
+    tappora = os.path.abspath(sys.argv[1])
+    driver_program = os.path.abspath(sys.argv[2])
+    session = SwaySession(sys.argv[3] if len(sys.argv) > 3 else None)
+    start, screenshot = session.start, session.screenshot
+
+    def checks():
+        step("headless sway runs as uid %d on %s" % (session.uid, session.env["WAYLAND_DISPLAY"]))
+        # The seat's keyboard and pointer, ours: a German keyboard to begin with.
+        driver = start([session.stage(driver_program)], stdin=subprocess.PIPE)
+
+        def drive(command):
+            driver.stdin.write(command + "\n")
+            driver.stdin.flush()
+            if driver.stdout.readline().strip() != "ok":
+                fail("the input driver did not do: " + command)
+
+        drive("keymap de")
+        start(["weston-fullscreen"], log="fullscreen.log")
+        blue = (0, 0, 255)
+        # The full-screen window draws a blue frame around the whole output.
+        bare = wait_for("the full-screen window", lambda: (lambda s: s if s.getpixel((3, 360)) == blue and
+                                                            s.getpixel((1276, 360)) == blue else None)(
+            screenshot("fullscreen")))
+        step("a full-screen window covers the output")
+
+        writer = session.start_tappora(tappora)
+        step("tappora-input reads the recorded events")
+
+        def band_left(image):
+            """The left edge of what the band draws over the window's black, in its row; None when empty."""
+            row = 50
+            for x in range(640, 1270):
+                if image.getpixel((x, row)) != bare.getpixel((x, row)):
+                    return x
+            return None
+
+        os.write(writer, events((KEY_LEFTCTRL, 1), (KEY_LEFTSHIFT, 1)))
+        two = wait_for("Control and Shift in the band", lambda: (lambda s: s if band_left(s) else None)(
+            screenshot("two-keys")))
+        left_two = band_left(two)
+        os.write(writer, events((KEY_T, 1)))
+        three = wait_for("T joining the band", lambda: (lambda s: s if (band_left(s) or 9999) < left_two - 20 else None)(
+            screenshot("three-keys")))
+        step("the band shows Control, Shift and T, its panel growing from %d to %d" % (left_two, band_left(three)))
+
+        # Above the full-screen window, and nothing else of the screen changed: no ring anywhere.
+        diff = ImageChops.difference(three, bare).getbbox()
+        if diff is None or diff[1] < 0 or diff[3] > 110:
+            fail("the screen changed outside the band: %s" % (diff,))
+        if three.getpixel((3, 360)) != blue or three.getpixel((640, 600)) != bare.getpixel((640, 600)):
+            fail("the full-screen window is no longer seen around the band")
+        step("the band lies above the full-screen window in the top 110 rows, changes %s; no ring is drawn" % (diff,))
+
+        # The pointer over the band is the window's below (which then gets the clicks there): the
+        # window prints where the pointer is in its top left corner.
+        text_row = (10, 38, 400, 52)
+        drive("move 640 50")
+        moved = wait_for("the window below to see the pointer", lambda: (lambda s: s if ImageChops.difference(
+            s.crop(text_row), bare.crop(text_row)).getbbox() else None)(screenshot("pointer-over-band")))
+        drive("move 300 600")
+        below = wait_for("the window below to follow the pointer", lambda: (lambda s: s if ImageChops.difference(
+            s.crop(text_row), moved.crop(text_row)).getbbox() else None)(screenshot("pointer-below-band")))
+        # From here on the window's text says where the pointer is (in the left half, the band is
+        # in the right one): the screen without the band is this.
+        bare = bare.copy()
+        bare.paste(below.crop((0, 0, 640, 720)), (0, 0))
+        step("the pointer over the band belongs to the full-screen window below (it reports 640,50), so clicks there go to it")
+
+        os.write(writer, events((KEY_T, 0), (KEY_LEFTSHIFT, 0), (KEY_LEFTCTRL, 0)))
+        wait_for("the band to empty", lambda: ImageChops.difference(
+            screenshot("released").crop((0, 0, 1280, 110)), bare.crop((0, 0, 1280, 110))).getbbox() is None)
+        step("500 ms after the keys are released the band is empty again")
+
+        def keycap(code, name):
+            """The band's keycap for one key typed alone, once its press animation is over (the
+            seat's keyboard repeats only after 10 s)."""
+            os.write(writer, events((code, 1)))
+            wait_for("key %d in the band" % code, lambda: band_left(screenshot(name)))
+            time.sleep(0.3)
+            image = screenshot(name).crop((1100, 10, 1270, 100))
+            os.write(writer, events((code, 0)))
+            wait_for("the band to empty", lambda: band_left(screenshot(name + "-gone")) is None)
+            return image
+
+        german_y = keycap(KEY_Y, "de-y")  # Z on a German keyboard
+        german_z = keycap(KEY_Z, "de-z")  # Y there
+        drive("keymap us")
+        drive("key %d 1" % KEY_LEFTSHIFT)
+        drive("key %d 0" % KEY_LEFTSHIFT)
+        us_z = keycap(KEY_Z, "us-z")
+        if ImageChops.difference(german_y, us_z).getbbox() is not None:
+            fail("the key at Y on a German keyboard does not show the keycap of Z")
+        if ImageChops.difference(german_z, us_z).getbbox() is None:
+            fail("the key at Z shows the same keycap on a German and a US keyboard")
+        step("keys are named in the seat's layout: Y on a German keyboard shows Z, and the layout is followed")
+        os.close(writer)
+
+    run_checks(session, checks, "sway live", 8)
+
+
+if __name__ == "__main__":
+    main()
