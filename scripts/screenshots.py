@@ -2,7 +2,9 @@
 """Takes the README's pictures from a real run: Tappora installed into a staging folder and started
 on a private desktop (the acceptance run's, tests/acceptance/desktop.py). Writes into OUTPUT_DIR:
 band.png (the keystroke band over the settings window), ring.png (the ring around the pointer) and
-settings-<page>-<light|dark>.png for every page of the settings window in both themes. The pages
+settings-<page>-<light|dark>.png for every page of the settings window in both themes, the Cursor
+page scrolled to its end (settings-cursor-end-light.png) and the Sounds page's pack list open in the
+dark theme (settings-sounds-list-dark.png). The pages
 are opened and the theme switched through the window itself, found by accessible names.
 
 Usage: screenshots.py CMAKE BUILD_DIR OUTPUT_DIR"""
@@ -74,8 +76,23 @@ def main(cmake, build, out):
                 time.sleep(1)
                 x, y, w, h = desktop.geometry(settings)
                 shot = desktop.screenshot(os.path.join(desktop.root, "page.png"))
-                save(shot, (x - MARGIN, y - MARGIN, x + w + MARGIN, y + h + MARGIN),
-                     "settings-%s-%s.png" % (entry.lower(), theme))
+                box = (x - MARGIN, y - MARGIN, x + w + MARGIN, y + h + MARGIN)
+                save(shot, box, "settings-%s-%s.png" % (entry.lower(), theme))
+                if entry == "Cursor" and theme == "light":
+                    # The wheel over the page, down to its end.
+                    desktop.run(["xdotool", "mousemove", str(x + 450), str(y + 335)])
+                    desktop.run(["xdotool", "click", "--repeat", "20", "--delay", "30", "5"])
+                    desktop.run(["xdotool", "mousemove", "1800", "1000"])
+                    time.sleep(1)
+                    save(desktop.screenshot(os.path.join(desktop.root, "end.png")), box,
+                         "settings-cursor-end-light.png")
+                if entry == "Sounds" and theme == "dark":
+                    ui.click('Select "Thock" sound')
+                    time.sleep(1)
+                    save(desktop.screenshot(os.path.join(desktop.root, "list.png")), box,
+                         "settings-sounds-list-dark.png")
+                    desktop.run(["xdotool", "key", "Escape"])
+                    time.sleep(0.5)
     finally:
         desktop.stop()
     print("pictures written to %s: %s" % (out, " ".join(written)))

@@ -87,6 +87,7 @@ CompactSlider* CursorPage::addSlider(const char* key, const QString& name, doubl
   slider->setSingleStep(0.05);
   slider->setPageStep(0.25);
   slider->setFixedWidth(220);
+  slider->setValueText([](double value) { return QString::number(value, 'f', 2); });
   // Every change, also each step of a drag, is written unrounded and not awaited: the highlight
   // follows the slider while it moves.
   connect(slider, &CompactSlider::valueChanged, this, [this, key](double value) {

@@ -448,7 +448,8 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
 
   // Position: the band's alignment on its display.
   auto* position = new SettingTile("open_with", QStringLiteral("Position "));
-  auto addAlign = [this, position](const char* key, const QString& title) {
+  // One divider under the title, none between the two rows.
+  auto addAlign = [this, position](const char* key, const QString& title, bool divided) {
     auto* row = new TileRow(title);
     auto* slider = new CompactSlider;
     slider->setObjectName(QString::fromLatin1(key));
@@ -457,16 +458,17 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
     slider->setSingleStep(0.01);
     slider->setPageStep(0.1);
     slider->setFixedWidth(300);
+    slider->setValueText([](double value) { return QString::number(alignStep(value), 'f', 4); });
     row->addTrailing(slider);
-    position->addRow(row);
+    position->addRow(row, true, divided);
     // Every change, also each step of a drag, is written at once and not awaited: the band follows.
     connect(slider, &CompactSlider::valueChanged, this, [this, key](double value) {
       fireAndForget(deps_.store.put(key, alignStep(value)), std::string("Writing ") + key + " failed");
     });
     return slider;
   };
-  horizontal_ = addAlign("key_stroke_horizontal_align", QStringLiteral("X Align"));
-  vertical_ = addAlign("key_stroke_vertical_align", QStringLiteral("Y Align"));
+  horizontal_ = addAlign("key_stroke_horizontal_align", QStringLiteral("X Align"), true);
+  vertical_ = addAlign("key_stroke_vertical_align", QStringLiteral("Y Align"), false);
   layout->addWidget(position);
 
   // Choose Template: one tile per template, in catalogue order.
@@ -483,7 +485,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   }
   templates_->setItems(tiles);
   templates_->setInitialIndex(templateIndex(templateInForce(deps_.cacheState.value())));
-  choose->addRow(templates_, false);
+  choose->addRow(templates_, false, false);  // no divider under the title
   layout->addWidget(choose);
 
   // Themes: the schemes of the template in force, then "Advanced" with every colour.

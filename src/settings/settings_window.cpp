@@ -52,18 +52,39 @@ class FrameGrip : public QWidget {
   Qt::Edges edges() const { return edges_; }
 
  protected:
+  // The move or resize starts only once the pointer has travelled with the button held. A quick
+  // click (as tap-to-click touchpads send, press and release at once) would otherwise hand the
+  // window manager a move after the button is already up, and it would keep the window glued to
+  // the pointer, and the keyboard grabbed, until the next click.
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
-    QWindow* handle = window()->windowHandle();
-    const bool native =
-        handle && (edges_ == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges_));
-    manual_ = !native;
+    pressed_ = true;
+    manual_ = false;
     pressGlobal_ = event->globalPosition().toPoint();
     startGeometry_ = window()->geometry();
   }
   void mouseMoveEvent(QMouseEvent* event) override {
-    if (!manual_) return;
-    const QPoint d = event->globalPosition().toPoint() - pressGlobal_;
+    if (pressed_ && !manual_) {
+      if (!(event->buttons() & Qt::LeftButton)) {
+        pressed_ = false;
+        return;
+      }
+      if ((event->globalPosition().toPoint() - pressGlobal_).manhattanLength() < QApplication::startDragDistance())
+        return;
+      QWindow* handle = window()->windowHandle();
+      const bool native =
+          handle && (edges_ == Qt::Edges() ? handle->startSystemMove() : handle->startSystemResize(edges_));
+      pressed_ = false;
+      manual_ = !native;
+    }
+    if (manual_) follow(event->globalPosition().toPoint());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { pressed_ = manual_ = false; }
+
+ private:
+  // Moves or resizes the window as the pointer went from the press to `global`.
+  void follow(QPoint global) {
+    const QPoint d = global - pressGlobal_;
     QRect g = startGeometry_;
     if (edges_ == Qt::Edges()) {
       g.moveTopLeft(g.topLeft() + d);
@@ -76,10 +97,9 @@ class FrameGrip : public QWidget {
     }
     window()->setGeometry(g);
   }
-  void mouseReleaseEvent(QMouseEvent*) override { manual_ = false; }
 
- private:
   Qt::Edges edges_;
+  bool pressed_ = false;
   bool manual_ = false;
   QPoint pressGlobal_;
   QRect startGeometry_;

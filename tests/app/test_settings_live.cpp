@@ -306,7 +306,7 @@ class TestSettingsLive : public QObject {
     const QImage shown = windowShot();
     QList<int> tracks;
     for (int y = 80; y < shown.height() - 10; ++y)
-      if (findRun(shown, QRect(400, y, 280, 1), qRgb(0x0D, 0x5E, 0xF4), 100, 10).x() >= 0 &&
+      if (findRun(shown, QRect(400, y, 280, 1), qRgb(0x0D, 0x5E, 0xF4), 70, 10).x() >= 0 &&
           (tracks.isEmpty() || y > tracks.last() + 10))
         tracks << y;
     QVERIFY2(tracks.size() >= 2, "no opacity slider");
@@ -400,9 +400,43 @@ class TestSettingsLive : public QObject {
       QTest::qWait(40);
     }
     button(false);
-    QTRY_COMPARE_WITH_TIMEOUT(windowGeometry().topLeft(), window_.topLeft() + QPoint(-120, 80), 5000);
+    // The move starts once the pointer has left the drag distance: the window follows all of the
+    // way but that first step.
+    const QPoint travel(-120, 80);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                   const QPoint moved = windowGeometry().topLeft() - window_.topLeft();
+                   return (moved - travel).manhattanLength() <= 20 && moved.manhattanLength() >= 150;
+                 },
+                 5000),
+             qPrintable(QString("at %1,%2").arg(windowGeometry().x()).arg(windowGeometry().y())));
     window_ = windowGeometry();
     QCOMPARE(window_.size(), QSize(700, 670));
+  }
+
+  // A tap-to-click touchpad sends the press and the release at once: the window stays where it is
+  // and nobody keeps the pointer or the keyboard grabbed.
+  void quickClickOnTheDragStripLeavesTheWindowFree() {
+    const QPoint grab = window_.topLeft() + QPoint(420, 14);
+    pointer(grab.x(), grab.y());
+    QTest::qWait(100);
+    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XFlush(x_);
+    QTest::qWait(400);
+    for (int step = 1; step <= 5; ++step) {
+      pointer(grab.x() + 20 * step, grab.y() + 15 * step);
+      QTest::qWait(60);
+    }
+    QTest::qWait(400);
+    QCOMPARE(windowGeometry(), window_);
+    const Window root = DefaultRootWindow(x_);
+    QCOMPARE(XGrabPointer(x_, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+             GrabSuccess);
+    XUngrabPointer(x_, CurrentTime);
+    QCOMPARE(XGrabKeyboard(x_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XUngrabKeyboard(x_, CurrentTime);
+    XFlush(x_);
   }
 
   void closeHidesAndTheTrayBringsItBack() {

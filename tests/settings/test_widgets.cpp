@@ -303,6 +303,32 @@ class TestWidgets : public QObject {
     QVERIFY(near(at(image, thumb + 40, cy - 5), themeNamed(theme).tileColor));
   }
 
+  // The value, rounded as the page stores it, stands at the right of the track.
+  void sliderShowsItsValueBesideTheTrack() {
+    ThemedHost host;
+    auto* slider = host.place(new CompactSlider, {10, 10}, {220, 22});
+    slider->setRange(0, 10);
+    slider->setValueText([](double v) { return QString::number(v, 'f', 1); });
+    slider->setValue(5.04);
+    QCOMPARE(slider->valueText(), QString("5.0"));
+    const int end = qRound(slider->positionOf(10));
+    QVERIFY2(end < slider->width() - 30, "no room kept for the value");
+    // A press at the track's right end is the maximum, not somewhere short of it.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(end, 11));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(end, 11));
+    QCOMPARE(slider->value(), 10.0);
+    const QRect box(end + 8, 0, slider->width() - end - 8, slider->height());
+    const QImage ten = host.render(slider).copy(box);
+    slider->setValue(2.5);
+    const QImage twoAndAHalf = host.render(slider).copy(box);
+    int inked = 0;
+    for (int y = 0; y < twoAndAHalf.height(); ++y)
+      for (int x = 0; x < twoAndAHalf.width(); ++x)
+        inked += !near(twoAndAHalf.pixelColor(x, y), ATheme::light().tileColor, 30);
+    QVERIFY2(inked > 10, "no value painted");
+    QVERIFY(ten != twoAndAHalf);
+  }
+
   // --- check box --------------------------------------------------------------------------------
 
   void checkBoxTogglesAndPaintsInTheAccent() {
@@ -403,6 +429,28 @@ class TestWidgets : public QObject {
     const auto title = std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Keystroke"; });
     QVERIFY(title != labels.end());
     QVERIFY(std::abs(box->mapTo(tile, QPoint()).x() + 3 - (*title)->mapTo(tile, QPoint()).x()) <= 4);
+  }
+
+  // Rows sit below a divider unless added without one: the Position card has one under its
+  // title and none between "X Align" and "Y Align".
+  void tileDrawsDividersOnlyAboveDividedRows() {
+    ThemedHost host;
+    auto* tile = new SettingTile("open_with", "Position ");
+    auto* first = new TileRow("X Align");
+    auto* second = new TileRow("Y Align");
+    tile->addRow(first);
+    tile->addRow(second, true, false);
+    host.place(tile, {0, 0}, {380, tile->sizeHint().height()});
+    const QImage image = host.render(tile);
+    const QColor card = ATheme::light().tileColor;
+    // Between the title and the first row, and between the two rows, across the middle of the card.
+    auto lineBetween = [&](int above, int below) {
+      for (int y = above; y < below; ++y)
+        if (!near(at(image, tile->width() / 2, y), card, 1)) return true;
+      return false;
+    };
+    QVERIFY(lineBetween(first->geometry().top() - 12, first->geometry().top()));
+    QVERIFY(!lineBetween(first->geometry().bottom() + 1, second->geometry().top()));
   }
 
   void actionTileIsAButton() {

@@ -1,5 +1,6 @@
 #include "settings/widgets/compact_slider.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,8 @@ namespace {
 constexpr qreal trackHeight = 6;
 constexpr qreal thumbRadius = 5;
 constexpr qreal sidePad = thumbRadius + 3;  // room for the thumb and the focus ring at both ends
+constexpr int valueGap = 8;                 // between the track's end and the value
+constexpr qreal valuePixels = 13;
 }  // namespace
 
 CompactSlider::CompactSlider(QWidget* parent) : ValueControl(parent) {
@@ -25,6 +28,18 @@ void CompactSlider::setValue(double value) {
   announceValue();
 }
 
+void CompactSlider::setValueText(std::function<QString(double)> text) {
+  valueText_ = std::move(text);
+  const QFontMetrics metrics(windowFont(valuePixels));
+  valueBox_ = valueText_ ? std::max(metrics.horizontalAdvance(valueText_(min_)),
+                                    metrics.horizontalAdvance(valueText_(max_))) +
+                               valueGap
+                         : 0;
+  update();
+}
+
+qreal CompactSlider::trackEnd() const { return width() - valueBox_ - sidePad; }
+
 void CompactSlider::setRange(double minimum, double maximum) {
   min_ = minimum;
   max_ = std::max(minimum, maximum);
@@ -33,13 +48,13 @@ void CompactSlider::setRange(double minimum, double maximum) {
 }
 
 qreal CompactSlider::positionOf(double value) const {
-  const qreal span = width() - 2 * sidePad;
+  const qreal span = trackEnd() - sidePad;
   const double t = max_ > min_ ? (std::clamp(value, min_, max_) - min_) / (max_ - min_) : 0.0;
   return sidePad + t * span;
 }
 
 double CompactSlider::valueAt(qreal x) const {
-  const qreal span = std::max<qreal>(1, width() - 2 * sidePad);
+  const qreal span = std::max<qreal>(1, trackEnd() - sidePad);
   const double t = std::clamp((x - sidePad) / span, 0.0, 1.0);
   return min_ + t * (max_ - min_);
 }
@@ -100,7 +115,7 @@ void CompactSlider::paintEvent(QPaintEvent*) {
   const ATheme& t = theme();
   const qreal cy = height() / 2.0;
   const qreal x = positionOf(value_);
-  const QRectF track(sidePad - thumbRadius, cy - trackHeight / 2, width() - 2 * (sidePad - thumbRadius), trackHeight);
+  const QRectF track(sidePad - thumbRadius, cy - trackHeight / 2, trackEnd() - sidePad + 2 * thumbRadius, trackHeight);
   p.setPen(Qt::NoPen);
   p.setBrush(t.borderColor);
   p.drawRoundedRect(track, trackHeight / 2, trackHeight / 2);
@@ -116,5 +131,11 @@ void CompactSlider::paintEvent(QPaintEvent*) {
     p.setPen(QPen(accentColor, 2));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(thumb.adjusted(-2.5, -2.5, 2.5, 2.5));
+  }
+  if (valueText_) {
+    p.setFont(windowFont(valuePixels));
+    p.setPen(t.secondaryTextColor);
+    p.drawText(QRectF(width() - valueBox_, 0, valueBox_, height()), Qt::AlignVCenter | Qt::AlignRight,
+               valueText_(value_));
   }
 }

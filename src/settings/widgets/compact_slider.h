@@ -2,9 +2,11 @@
 // A compact horizontal slider over a real range: a 6-pixel track, the active part in the accent
 // colour, a white thumb of radius 5 and no halo. `valueChanged` reports every change the user makes (press, each step
 // of a drag, arrow keys, a screen reader setting the value), so a listener can follow a drag live;
-// setValue is silent.
+// setValue is silent. With a value text, the value is shown at the right of the track.
 
 #include "settings/widgets/control.h"
+
+#include <functional>
 
 class CompactSlider : public ValueControl {
   Q_OBJECT
@@ -22,6 +24,9 @@ class CompactSlider : public ValueControl {
   void setSingleStep(double step) { singleStep_ = step; }
   void setPageStep(double step) { pageStep_ = step; }
   double singleStep() const { return singleStep_; }
+  // Shows `text(value)` beside the track, in a box as wide as the widest of the range's ends.
+  void setValueText(std::function<QString(double)> text);
+  QString valueText() const { return valueText_ ? valueText_(value_) : QString(); }
   // Where the thumb's centre is for a value, and the value under an x position, in widget pixels.
   qreal positionOf(double value) const;
   double valueAt(qreal x) const;
@@ -44,10 +49,13 @@ class CompactSlider : public ValueControl {
 
  private:
   void userSet(double value);
+  qreal trackEnd() const;  // the right end of the thumb's travel
   double value_ = 0;
   double min_ = 0;
   double max_ = 1;
   double singleStep_ = 0.1;
   double pageStep_ = 1;
   bool dragging_ = false;
+  std::function<QString(double)> valueText_;
+  int valueBox_ = 0;
 };

@@ -87,14 +87,13 @@ void SettingTile::setTrailing(QWidget* control) {
   trailing_ = control;
 }
 
-void SettingTile::addRow(QWidget* row, bool indented) {
+void SettingTile::addRow(QWidget* row, bool indented, bool divided) {
   rows_->addSpacing(2 * rowGap);
   auto* line = new QHBoxLayout;
   line->setContentsMargins(indented ? rowIndent : 0, 0, 0, 0);  // indented rows line up with the title
   line->addWidget(row);
   rows_->addLayout(line);
-  extraRows_.append(row);
-  indentedRows_.append(indented);
+  extraRows_.append({row, indented, divided});
 }
 
 void SettingTile::setAction(bool action) {
@@ -122,10 +121,10 @@ void SettingTile::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(card, 12, 12);
   // Dividers between rows: 0.5 pixel in the border colour at half opacity.
   p.setPen(QPen(dividerColor(t), 0.5));
-  for (int i = 0; i < extraRows_.size(); ++i) {
-    QWidget* row = extraRows_[i];
-    const qreal y = row->geometry().top() - rowGap + 0.5;
-    p.drawLine(QPointF(padX + (indentedRows_[i] ? rowIndent : 0), y), QPointF(width() - padX, y));
+  for (const ExtraRow& row : extraRows_) {
+    if (!row.divided) continue;
+    const qreal y = row.widget->geometry().top() - rowGap + 0.5;
+    p.drawLine(QPointF(padX + (row.indented ? rowIndent : 0), y), QPointF(width() - padX, y));
   }
   paintFocusRing(p, QRectF(rect()), 12);
 }

@@ -50,8 +50,9 @@ class SettingTile : public Control {
   // The control at the right of the first row; it gets the tile's title as accessible name (and
   // the subtitle as description, kept up to date) unless it already has them.
   void setTrailing(QWidget* control);
-  // A further row below a divider, lined up with the title (or, not indented, as wide as the card).
-  void addRow(QWidget* row, bool indented = true);
+  // A further row, lined up with the title (or, not indented, as wide as the card), below a
+  // divider unless `divided` is false.
+  void addRow(QWidget* row, bool indented = true, bool divided = true);
   // Makes the whole tile a button with an arrow on the right.
   void setAction(bool action);
   bool isAction() const { return action_; }
@@ -66,8 +67,12 @@ class SettingTile : public Control {
   QLabel* subtitle_;
   QHBoxLayout* header_;
   QVBoxLayout* rows_;
-  QList<QWidget*> extraRows_;
-  QList<bool> indentedRows_;
+  struct ExtraRow {
+    QWidget* widget;
+    bool indented;
+    bool divided;
+  };
+  QList<ExtraRow> extraRows_;
   QWidget* arrow_ = nullptr;
   QWidget* trailing_ = nullptr;
   bool action_ = false;
