@@ -68,3 +68,9 @@ CacheState CacheState::fromJson(const std::string& text) {
     if (const auto it = doc.find(key); it != doc.end()) s.readMember(key, Json(*it));
   return s;
 }
+
+bool isSettingKey(std::string_view key) {
+  for (const char* k : cacheStateKeys)
+    if (key == k) return true;
+  return false;
+}

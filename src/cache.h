@@ -4,7 +4,10 @@
 #include "core/json.h"
 #include "model/keystroke_theme.h"
 
+#include <concepts>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 // The settings, in order: type, name (the store key and JSON member), default. The record's fields,
 // the key list, the readers and the JSON writer are all made from this one list. New settings go at
@@ -63,3 +66,42 @@ inline constexpr const char* cacheStateKeys[] = {
     TAPPORA_SETTINGS(TAPPORA_SETTING_KEY)
 #undef TAPPORA_SETTING_KEY
 };
+
+// True for the key of a setting of the record.
+bool isSettingKey(std::string_view key);
+
+// A setting's key, typed by its value. Every read, write and removal of a setting names it through
+// one of the constants in `settingKey` below, so a misspelt key or a value of the wrong type does
+// not compile:
+//   co_await store.put(settingKey::sound_volume, 2.5);
+template <typename T>
+struct SettingKey {
+  const char* name;
+  bool operator==(const SettingKey& other) const { return std::string_view(name) == other.name; }
+};
+
+namespace settingKey {
+#define TAPPORA_SETTING_CONSTANT(type, name, initial) inline constexpr SettingKey<type> name{#name};
+TAPPORA_SETTINGS(TAPPORA_SETTING_CONSTANT)
+#undef TAPPORA_SETTING_CONSTANT
+}  // namespace settingKey
+
+// What a setting of type T takes: a T, text for a text, any integer (not a truth value) for an
+// integer, any real for a real.
+template <typename T, typename V>
+concept SettingValueOf =
+    std::same_as<std::remove_cvref_t<V>, T> ||
+    (std::same_as<T, std::string> && std::is_constructible_v<std::string, V> &&
+     !std::is_arithmetic_v<std::remove_cvref_t<V>>) ||
+    (std::same_as<T, long long> && std::integral<std::remove_cvref_t<V>> &&
+     !std::same_as<std::remove_cvref_t<V>, bool>) ||
+    (std::same_as<T, double> && std::floating_point<std::remove_cvref_t<V>>);
+
+// A setting's value as the store keeps it: the scheme as its JSON object, the rest as they are.
+template <typename T>
+Json storedSettingValue(const T& value) {
+  if constexpr (std::is_same_v<T, KeyThemeScheme>)
+    return value.toJson();
+  else
+    return Json(value);
+}

@@ -502,6 +502,10 @@ void SettingsStore::update() {
 }
 
 QCoro::Task<> SettingsStore::put(std::string key, Json value) {
+  if (!isSettingKey(key)) {
+    logLine("Refused to store \"" + key + "\": there is no such setting");
+    co_return;
+  }
   box_->put(key, value);
   followTrouble();
   fireAndForget(updateAllWindow(), "Settings broadcast failed");
@@ -509,6 +513,10 @@ QCoro::Task<> SettingsStore::put(std::string key, Json value) {
 }
 
 QCoro::Task<> SettingsStore::remove(std::string key) {
+  if (!isSettingKey(key)) {
+    logLine("Refused to remove \"" + key + "\": there is no such setting");
+    co_return;
+  }
   box_->remove(key);
   followTrouble();
   fireAndForget(updateAllWindow(), "Settings broadcast failed");

@@ -121,7 +121,8 @@ class SettingsStore {
   ~SettingsStore();
 
   std::optional<Json> get(const std::string& key) const { return box_->get(key); }
-  // Complete when the write is durable and the broadcast has been started.
+  // Complete when the write is durable and the broadcast has been started. A key that names no
+  // setting is refused with a console line, and nothing is written.
   QCoro::Task<> put(std::string key, Json value);
   QCoro::Task<> remove(std::string key);
   // Re-reads every field into cacheState (forced), then sends "receive_sync_settings" to window 0

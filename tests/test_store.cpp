@@ -6,6 +6,7 @@
 #include "run_task.h"
 #include "settings_store.h"
 #include "store_troubles.h"
+#include "stream_capture.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -485,6 +486,26 @@ class TestStore : public QObject {
     QTest::qWait(50);
     QCOMPARE(messenger.invocations.size(), std::size_t{2});
     QCOMPARE(messenger.invocations.back().target, 1);
+  }
+
+  // A key that names no setting is refused, with a console line: nothing is stored, nothing sent.
+  void unknownKeysAreRefused() {
+    Observable<CacheState> cacheState{CacheState()};
+    FakeMessenger messenger;
+    messenger.subWindowIds = {};
+    auto store = runTaskFor(Cache::init(cacheState, messenger, timers_, dir_.path()));
+    QVERIFY(!runTask(store->put("show_cursor", false)).error);
+    QTRY_COMPARE(messenger.invocations.size(), std::size_t{1});
+    messenger.invocations.clear();
+    StreamCapture console(std::cout);
+    QVERIFY(!runTask(store->put("show_curosr", true)).error);
+    QVERIFY(!runTask(store->remove("show_cursor ")).error);
+    QTest::qWait(50);
+    QVERIFY(messenger.invocations.empty());
+    QVERIFY(!store->get("show_curosr"));
+    QCOMPARE(store->get("show_cursor"), std::optional<Json>(false));
+    QCOMPARE(console.text(), std::string("Refused to store \"show_curosr\": there is no such setting\n"
+                                         "Refused to remove \"show_cursor \": there is no such setting\n"));
   }
 
   // A data folder that cannot be made at start (a file stands in its way) is made by a later try,

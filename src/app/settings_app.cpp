@@ -72,16 +72,16 @@ QCoro::Task<> SettingsApp::runSettingsApp() {
   deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
     return _multiWindowHandler(std::move(method), std::move(arguments), from);
   });
+  access_ = std::make_unique<StoreAccess>(*store_);
   deps_.launchAtLogin.setup(packageInfo_.appName, deps_.executablePath);
   try {
-    co_await store_->put("launch_at_startup", deps_.launchAtLogin.isEnabled());
+    co_await access_->put(settingKey::launch_at_startup, deps_.launchAtLogin.isEnabled());
   } catch (const std::exception& e) {
     logLine(std::string("Recording the launch-at-login state failed: ") + e.what());
   }
 
   // The colours come first, so the window is built in them.
   deps_.themeSignal.set(ATheme::forDarkSetting(deps_.cacheState.value().setting_ui_theme), true);
-  access_ = std::make_unique<StoreAccess>(*store_);
   window_ = std::make_unique<SettingsWindow>(SettingsWindowDeps{
       deps_.themeSignal, deps_.assetDirectory + QStringLiteral("/assets/images/logo.png"), pages(),
       [this] { sendExitApp(deps_.messenger); }, [this] { return deps_.tray.isAvailable(); }});
@@ -133,10 +133,10 @@ void SettingsApp::showNotice() {
   window_->pageHost()->setNotice(unsaved.isEmpty() ? inputAccessNotice(inputAccess_) : unsaved);
 }
 
-QCoro::Task<> SettingsApp::flip(const char* key) {
-  const auto stored = store_->get(key);
+QCoro::Task<> SettingsApp::flip(SettingKey<bool> key) {
+  const auto stored = access_->get(key);
   const bool current = stored && stored->is_boolean() ? stored->get<bool>() : true;
-  co_await store_->put(key, !current);
+  co_await access_->put(key, !current);
 }
 
 QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json arguments, int) {
@@ -145,9 +145,9 @@ QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json argument
     deps_.controller.close();
     deps_.messenger.exitApplication();
   } else if (method == message::enableKeysOverlay) {
-    co_await store_->put("show_keystrokes", true);
+    co_await access_->put(settingKey::show_keystrokes, true);
   } else if (method == message::disableKeysOverlay) {
-    co_await store_->put("show_keystrokes", false);
+    co_await access_->put(settingKey::show_keystrokes, false);
   } else if (method == message::focus) {
     if (window_) {
       window_->activateWindow();
@@ -168,8 +168,8 @@ QCoro::Task<> SettingsApp::_multiWindowHandler(std::string method, Json argument
       showNotice();
     }
   } else if (method == message::hotkeyCursor) {
-    co_await flip("show_cursor");
+    co_await flip(settingKey::show_cursor);
   } else if (method == message::hotkeyKeystroke) {
-    co_await flip("show_keystrokes");
+    co_await flip(settingKey::show_keystrokes);
   }
 }

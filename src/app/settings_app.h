@@ -73,7 +73,7 @@ class SettingsApp {
   const PackageInfo& package() const { return packageInfo_; }
 
  private:
-  QCoro::Task<> flip(const char* key);
+  QCoro::Task<> flip(SettingKey<bool> key);
   // The store's trouble, else the input devices' access.
   void showNotice();
   std::vector<SettingsPage::Entry> pages();

@@ -282,39 +282,56 @@ void CrossHair2::paint(QPainter& p, QSizeF size) const {
   strokePath(p, crossPath(size), 2, faint(color));
 }
 
+namespace {
+
+using MakePainter = std::unique_ptr<CursorPainter> (*)(QColor);
+
+template <typename Painter, auto... extra>
+std::unique_ptr<CursorPainter> makePainter(QColor color) {
+  return std::make_unique<Painter>(color, extra...);
+}
+
+struct CatalogueEntry {
+  const char* name;
+  MakePainter make;
+};
+
+// Every theme in the order the cursor page lists them: the name it is stored under and its
+// painter. The first is the one a name that no painter knows draws as.
+constexpr CatalogueEntry catalogue[] = {
+    {"Default", &makePainter<DefaultCursor>},
+    {"Outline", &makePainter<OutlineCursor>},
+    {"Filled", &makePainter<FilledCursor>},
+    {"Outside border", &makePainter<OutsideBorderCursor>},
+    {"Outside border filled", &makePainter<OutsideBorderFilledCursor>},
+    {"Dashed Outside border", &makePainter<DashedOutlsideBorderCursor>},
+    {"Dashed Inside border", &makePainter<DashedInsideBorderCursor>},
+    {"Dashed outlined border", &makePainter<DashedOutlinedBorderCursor>},
+    {"Dashed filled border", &makePainter<DashedFilledBorderCursor>},
+    {"Dashed outlined filled border", &makePainter<DashedOutilnedFilledBorderCursor>},
+    {"Squircle Filled rotated", &makePainter<SquricleFilledCursor, true>},
+    {"Squircle Outlined rotated", &makePainter<SquricleOutlinedCursor, true>},
+    {"Squircle Inside Outlined rotated", &makePainter<SquricleInsideOutlinedCursor, true>},
+    {"Squircle Filled", &makePainter<SquricleFilledCursor, false>},
+    {"Squircle Outlined", &makePainter<SquricleOutlinedCursor, false>},
+    {"Squircle Inside Outlined", &makePainter<SquricleInsideOutlinedCursor, false>},
+    {"CrossHair", &makePainter<CrossHair>},
+    {"CrossHair2", &makePainter<CrossHair2>},
+};
+
+}  // namespace
+
 std::unique_ptr<CursorPainter> CursorTheme::cursorPainter(QColor color) const {
   color.setAlpha(255);
-  const std::string& n = name;
-  if (n == "Default") return std::make_unique<DefaultCursor>(color);
-  if (n == "Outline") return std::make_unique<OutlineCursor>(color);
-  if (n == "Filled") return std::make_unique<FilledCursor>(color);
-  if (n == "Outside border") return std::make_unique<OutsideBorderCursor>(color);
-  if (n == "Outside border filled") return std::make_unique<OutsideBorderFilledCursor>(color);
-  if (n == "Dashed Outside border") return std::make_unique<DashedOutlsideBorderCursor>(color);
-  if (n == "Dashed Inside border") return std::make_unique<DashedInsideBorderCursor>(color);
-  if (n == "Dashed outlined border") return std::make_unique<DashedOutlinedBorderCursor>(color);
-  if (n == "Dashed filled border") return std::make_unique<DashedFilledBorderCursor>(color);
-  if (n == "Dashed outlined filled border") return std::make_unique<DashedOutilnedFilledBorderCursor>(color);
-  if (n == "Squircle Filled rotated") return std::make_unique<SquricleFilledCursor>(color, true);
-  if (n == "Squircle Outlined rotated") return std::make_unique<SquricleOutlinedCursor>(color, true);
-  if (n == "Squircle Inside Outlined rotated") return std::make_unique<SquricleInsideOutlinedCursor>(color, true);
-  if (n == "Squircle Filled") return std::make_unique<SquricleFilledCursor>(color, false);
-  if (n == "Squircle Outlined") return std::make_unique<SquricleOutlinedCursor>(color, false);
-  if (n == "Squircle Inside Outlined") return std::make_unique<SquricleInsideOutlinedCursor>(color, false);
-  if (n == "CrossHair") return std::make_unique<CrossHair>(color);
-  if (n == "CrossHair2") return std::make_unique<CrossHair2>(color);
-  return std::make_unique<DefaultCursor>(color);
+  for (const CatalogueEntry& entry : catalogue)
+    if (name == entry.name) return entry.make(color);
+  return catalogue[0].make(color);
 }
 
 const CursorThemeMap& cursorThemes() {
   static const CursorThemeMap themes = [] {
     CursorThemeMap m;
-    for (const char* name :
-         {"Default", "Outline", "Filled", "Outside border", "Outside border filled", "Dashed Outside border",
-          "Dashed Inside border", "Dashed outlined border", "Dashed filled border", "Dashed outlined filled border",
-          "Squircle Filled rotated", "Squircle Outlined rotated", "Squircle Inside Outlined rotated", "Squircle Filled",
-          "Squircle Outlined", "Squircle Inside Outlined", "CrossHair", "CrossHair2"})
-      m.emplace_back(name, CursorTheme{name});
+    for (const CatalogueEntry& entry : catalogue) m.emplace_back(entry.name, CursorTheme{entry.name});
     return m;
   }();
   return themes;

@@ -103,15 +103,15 @@ const std::vector<KeyThemeTemplate>& keystrokeTemplates() {
     };
     grKey.insert(grKey.end(), defaultSchemes().begin(), defaultSchemes().end());
     return std::vector<KeyThemeTemplate>{
-        {"Default", defaultSchemes(), "first"},
-        {"Laptop", defaultSchemes(), "five"},
+        {"Default", defaultSchemes(), "first", KeycapLook::standard},
+        {"Laptop", defaultSchemes(), "five", KeycapLook::laptop},
         {"Magic board",
          {
              scheme("second", 0xFFFFFFFF, none, 0xFF424242, none, none, 0xFF000000, 0xFFC3C4C6),
              scheme("first", 0xFF616161, none, 0xFFFFFFFF, none, none, 0xFF616161, 0xFFC3C4C6),
          },
-         "second"},
-        {"GrKey", grKey, "first"},
+         "second", KeycapLook::magicBoard},
+        {"GrKey", grKey, "first", KeycapLook::grKey},
         {"Shadow",
          {
              scheme("first", 0xFF000000, none, 0xFFFFFFFF, none, none, 0xFF000000, 0xFFFFFFFF),
@@ -124,8 +124,8 @@ const std::vector<KeyThemeTemplate>& keystrokeTemplates() {
              scheme("three", 0xFF000000, none, 0xFFFFFFFF, none, none, 0xFF000000, 0xFFD9D9D9),
              scheme("eleven", 0xFFCC0100, none, 0xFFFFFFFF, none, none, 0xFFCC0100, 0xFFFFFFFF),
          },
-         "first"},
-        {"Rounded", defaultSchemes(), "eight"},
+         "first", KeycapLook::shadow},
+        {"Rounded", defaultSchemes(), "eight", KeycapLook::rounded},
         {"Info",
          {
              scheme("first", 0xFFFFFFFF, none, 0xFF000000, none, none, none, 0xFFFFFFFF),
@@ -138,7 +138,7 @@ const std::vector<KeyThemeTemplate>& keystrokeTemplates() {
              scheme("ten", 0xFFFFFFFF, 0xFF000000, 0xFF381566, 0xFFCB8FE9, 0xFFE29D73, none, 0xFFFFFFFF),
              scheme("eleven", 0xFFAEF4E9, 0xFFAEF4E9, 0xFF3949D9, 0xFFA8473A, none, none, 0xFFFFFFFF),
          },
-         "fourth"},
+         "fourth", KeycapLook::info},
     };
   }();
   return templates;
@@ -148,4 +148,9 @@ const KeyThemeTemplate* findKeystrokeTemplate(const std::string& name) {
   for (const auto& t : keystrokeTemplates())
     if (t.name == name) return &t;
   return nullptr;
+}
+
+const KeyThemeTemplate& keystrokeTemplateOrDefault(const std::string& name) {
+  const KeyThemeTemplate* found = findKeystrokeTemplate(name);
+  return found ? *found : keystrokeTemplates().front();
 }

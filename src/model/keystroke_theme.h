@@ -39,10 +39,14 @@ struct KeyThemeScheme {
   bool operator==(const KeyThemeScheme&) const = default;
 };
 
+// How a template's keycaps are drawn: each has a painter of its own in the keystroke overlay.
+enum class KeycapLook { standard, laptop, magicBoard, grKey, shadow, rounded, info };
+
 struct KeyThemeTemplate {
-  std::string name;
+  std::string name;  // as the settings store it
   std::vector<KeyThemeScheme> schemes;
   std::string defaultSchemeId;
+  KeycapLook look;
 
   const KeyThemeScheme& defaultScheme() const;
 };
@@ -53,5 +57,7 @@ const std::vector<KeyThemeScheme>& defaultSchemes();
 const std::vector<KeyThemeTemplate>& keystrokeTemplates();
 // The template with that exact name, or nullptr.
 const KeyThemeTemplate* findKeystrokeTemplate(const std::string& name);
+// The template with that name, or "Default" (the first) for a name that none has.
+const KeyThemeTemplate& keystrokeTemplateOrDefault(const std::string& name);
 
 inline QColor toQColor(Argb argb) { return QColor::fromRgba(argb); }

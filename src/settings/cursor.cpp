@@ -54,12 +54,12 @@ CursorPage::CursorPage(CursorPageDeps deps, QWidget* parent) : QWidget(parent), 
   layout->addWidget(themeTile);
 
   auto* sizeTile = new SettingTile("photo_size_select_small", QStringLiteral("Size "));
-  size_ = addSlider("cursor_size", QStringLiteral("Size"), 0.5, 1.5);
+  size_ = addSlider(settingKey::cursor_size, QStringLiteral("Size"), 0.5, 1.5);
   sizeTile->setTrailing(size_);
   layout->addWidget(sizeTile);
 
   auto* opacityTile = new SettingTile("opacity", QStringLiteral("Opacity"));
-  opacity_ = addSlider("cursor_opacity", QStringLiteral("Opacity"), 0, 1);
+  opacity_ = addSlider(settingKey::cursor_opacity, QStringLiteral("Opacity"), 0, 1);
   opacityTile->setTrailing(opacity_);
   layout->addWidget(opacityTile);
 
@@ -79,9 +79,9 @@ CursorPage::CursorPage(CursorPageDeps deps, QWidget* parent) : QWidget(parent), 
   refresh();
 }
 
-CompactSlider* CursorPage::addSlider(const char* key, const QString& name, double minimum, double maximum) {
+CompactSlider* CursorPage::addSlider(SettingKey<double> key, const QString& name, double minimum, double maximum) {
   auto* slider = new CompactSlider;
-  slider->setObjectName(QString::fromLatin1(key));
+  slider->setObjectName(QString::fromLatin1(key.name));
   slider->setAccessibleName(name);
   slider->setRange(minimum, maximum);
   slider->setSingleStep(0.05);
@@ -91,7 +91,7 @@ CompactSlider* CursorPage::addSlider(const char* key, const QString& name, doubl
   // Every change, also each step of a drag, is written unrounded and not awaited: the highlight
   // follows the slider while it moves.
   connect(slider, &CompactSlider::valueChanged, this, [this, key](double value) {
-    fireAndForget(deps_.store.put(key, value), std::string("Writing ") + key + " failed");
+    fireAndForget(deps_.store.put(key, value), std::string("Writing ") + key.name + " failed");
   });
   return slider;
 }
@@ -107,13 +107,13 @@ void CursorPage::refresh() {
 
 QCoro::Task<> CursorPage::writeShown(bool on) {
   QPointer<CursorPage> self(this);
-  co_await deps_.store.put("show_cursor", on);
+  co_await deps_.store.put(settingKey::show_cursor, on);
   if (self) refresh();
 }
 
 QCoro::Task<> CursorPage::chooseTheme(std::string name) {
   SettingsAccess& store = deps_.store;
-  co_await store.put("cursor_theme", std::move(name));
+  co_await store.put(settingKey::cursor_theme, std::move(name));
   // Announces the record with force: this page and the overlays show the new selection.
   store.update();
 }
@@ -122,7 +122,7 @@ QCoro::Task<> CursorPage::writeColor(QColor color) {
   QPointer<CursorPage> self(this);
   SettingsAccess& store = deps_.store;
   // Red, green and blue only: the highlight's transparency is the opacity slider's.
-  co_await store.put("cursor_color", hexColorText(color).toStdString());
+  co_await store.put(settingKey::cursor_color, hexColorText(color).toStdString());
   store.update();
   if (self) refresh();
 }

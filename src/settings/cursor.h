@@ -42,7 +42,7 @@ class CursorPage : public QWidget {
   static QColor colorFromText(const std::string& text);
 
  private:
-  CompactSlider* addSlider(const char* key, const QString& name, double minimum, double maximum);
+  CompactSlider* addSlider(SettingKey<double> key, const QString& name, double minimum, double maximum);
   QCoro::Task<> writeShown(bool on);
   QCoro::Task<> chooseTheme(std::string name);
   QCoro::Task<> writeColor(QColor color);

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool storedFlag(const SettingsAccess& store, const char* key) {
+bool storedFlag(const SettingsAccess& store, SettingKey<bool> key) {
   const auto value = store.get(key);
   return !value || !value->is_boolean() || value->get<bool>();
 }
@@ -43,18 +43,18 @@ GeneralSection::GeneralSection(GeneralDeps deps, QWidget* parent) : QWidget(pare
   layout->addWidget(heading);
 
   auto* keystroke = new SettingTile("keyboard", QStringLiteral("Keystroke"), QStringLiteral("Highlight the keystrokes"));
-  keystroke_ = addSwitch(keystroke, "show_keystrokes");
-  keystrokeShortcut_ = addShortcutRow(keystroke, "show_keystrokes_shortcut", {"Ctrl", "Alt", "SHIFT", "K"});
+  keystroke_ = addSwitch(keystroke, settingKey::show_keystrokes);
+  keystrokeShortcut_ = addShortcutRow(keystroke, settingKey::show_keystrokes_shortcut, {"Ctrl", "Alt", "SHIFT", "K"});
   layout->addWidget(keystroke);
 
   auto* cursor = new SettingTile("mouse", QStringLiteral("Cursor"), QStringLiteral("Highlight the cursor"));
-  cursor_ = addSwitch(cursor, "show_cursor");
-  cursorShortcut_ = addShortcutRow(cursor, "show_cursor_shortcut", {"Ctrl", "Alt", "SHIFT", "N"});
+  cursor_ = addSwitch(cursor, settingKey::show_cursor);
+  cursorShortcut_ = addShortcutRow(cursor, settingKey::show_cursor_shortcut, {"Ctrl", "Alt", "SHIFT", "N"});
   layout->addWidget(cursor);
 
   auto* sounds =
       new SettingTile("music_note", QStringLiteral("Keystroke sounds"), QStringLiteral("Enable keystroke sounds."));
-  sounds_ = addSwitch(sounds, "enable_sounds");
+  sounds_ = addSwitch(sounds, settingKey::enable_sounds);
   auto* volumeRow = new TileRow(QStringLiteral("Volume "), "volume_up");
   volume_ = makeVolumeSlider(deps_.store, this);
   volumeRow->addTrailing(volume_);
@@ -66,15 +66,15 @@ GeneralSection::GeneralSection(GeneralDeps deps, QWidget* parent) : QWidget(pare
   auto* privacy = new SettingTile("lock", QStringLiteral("Privacy"),
                                   QStringLiteral("Hide keys typed into password fields and on the lock screen. "
                                                  "Restart browsers that were open before this was on."));
-  privacy_ = addSwitch(privacy, "hide_in_password_fields");
+  privacy_ = addSwitch(privacy, settingKey::hide_in_password_fields);
   layout->addWidget(privacy);
 
   auto* startup = new SettingTile("rocket_launch", QStringLiteral("Startup"), QStringLiteral("Launch the app at startup."));
-  startup_ = addSwitch(startup, "launch_at_startup");
+  startup_ = addSwitch(startup, settingKey::launch_at_startup);
   layout->addWidget(startup);
 
   themeTile_ = new SettingTile("dark_mode", QStringLiteral("Theme"), themeSubtitle(deps_.themeSignal.value().isDark()));
-  theme_ = addSwitch(themeTile_, "setting_ui_theme");
+  theme_ = addSwitch(themeTile_, settingKey::setting_ui_theme);
   theme_->setColors(themeSwitchColors);
   layout->addWidget(themeTile_);
 
@@ -104,27 +104,27 @@ GeneralSection::GeneralSection(GeneralDeps deps, QWidget* parent) : QWidget(pare
   refresh();
 }
 
-ToggleSwitch* GeneralSection::addSwitch(SettingTile* tile, const char* key) {
+ToggleSwitch* GeneralSection::addSwitch(SettingTile* tile, SettingKey<bool> key) {
   auto* toggle = new ToggleSwitch;
-  toggle->setObjectName(QString::fromLatin1(key));
+  toggle->setObjectName(QString::fromLatin1(key.name));
   tile->setTrailing(toggle);
   connect(toggle, &ToggleSwitch::clicked, this, [this, key](bool on) {
-    fireAndForget(write(key, on), std::string("Writing ") + key + " failed");
+    fireAndForget(write(key, on), std::string("Writing ") + key.name + " failed");
   });
   return toggle;
 }
 
-AccentCheckBox* GeneralSection::addShortcutRow(SettingTile* tile, const char* key, QStringList keys) {
+AccentCheckBox* GeneralSection::addShortcutRow(SettingTile* tile, SettingKey<bool> key, QStringList keys) {
   auto* row = new TileRow(QStringLiteral("Enable shortcut"));
   auto* box = new AccentCheckBox;
-  box->setObjectName(QString::fromLatin1(key));
+  box->setObjectName(QString::fromLatin1(key.name));
   auto* chips = new KeyChips(std::move(keys));
   box->setAccessibleDescription(chips->text());
   row->setLeading(box);
   row->addTrailing(chips);
   tile->addRow(row);
   connect(box, &AccentCheckBox::clicked, this, [this, key](bool on) {
-    fireAndForget(write(key, on), std::string("Writing ") + key + " failed");
+    fireAndForget(write(key, on), std::string("Writing ") + key.name + " failed");
   });
   return box;
 }
@@ -137,27 +137,27 @@ void GeneralSection::refresh() {
   privacy_->setChecked(s.hide_in_password_fields);
   startup_->setChecked(s.launch_at_startup);
   theme_->setChecked(s.setting_ui_theme);
-  keystrokeShortcut_->setChecked(storedFlag(deps_.store, "show_keystrokes_shortcut"));
-  cursorShortcut_->setChecked(storedFlag(deps_.store, "show_cursor_shortcut"));
+  keystrokeShortcut_->setChecked(storedFlag(deps_.store, settingKey::show_keystrokes_shortcut));
+  cursorShortcut_->setChecked(storedFlag(deps_.store, settingKey::show_cursor_shortcut));
   volume_->setValue(std::clamp(s.sound_volume, 0.0, 10.0));
   themeTile_->setSubtitle(themeSubtitle(deps_.themeSignal.value().isDark()));
 }
 
-QCoro::Task<> GeneralSection::write(std::string key, bool value) {
+QCoro::Task<> GeneralSection::write(SettingKey<bool> key, bool value) {
   QPointer<GeneralSection> self(this);
   co_await deps_.store.put(key, value);
   if (!self) co_return;
-  if (key == "launch_at_startup") {
+  if (key == settingKey::launch_at_startup) {
     LaunchAtLogin& login = deps_.launchAtLogin;
     if (!(value ? login.enable() : login.disable())) {
       // Keep the stored state true to the system rather than to the switch.
       const bool actual = login.isEnabled();
       logLine(std::string("Launch at login could not be ") + (value ? "enabled" : "disabled") + "; it stays " +
               (actual ? "on" : "off"));
-      co_await deps_.store.put("launch_at_startup", actual);
+      co_await deps_.store.put(settingKey::launch_at_startup, actual);
       if (!self) co_return;
     }
-  } else if (key == "setting_ui_theme") {
+  } else if (key == settingKey::setting_ui_theme) {
     deps_.themeSignal.set(ATheme::forDarkSetting(deps_.cacheState.value().setting_ui_theme), true);
   }
   refresh();
@@ -183,7 +183,10 @@ QCoro::Task<> GeneralSection::restoreDefaults(QPointer<ModalDialog> dialog) {
   QPointer<GeneralSection> self(this);
   SettingsAccess& store = deps_.store;
   const auto exitApp = deps_.exitApp;
-  for (const char* key : cacheStateKeys) co_await store.remove(key);
+  // Every setting, in field order, each removal awaited.
+#define TAPPORA_REMOVE_SETTING(type, name, initial) co_await store.remove(settingKey::name);
+  TAPPORA_SETTINGS(TAPPORA_REMOVE_SETTING)
+#undef TAPPORA_REMOVE_SETTING
   store.update();
   if (self) refresh();
   if (dialog) dialog->close();

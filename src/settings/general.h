@@ -43,10 +43,10 @@ class GeneralSection : public QWidget {
   static QString themeSubtitle(bool dark);
 
  private:
-  ToggleSwitch* addSwitch(SettingTile* tile, const char* key);
-  AccentCheckBox* addShortcutRow(SettingTile* tile, const char* key, QStringList keys);
+  ToggleSwitch* addSwitch(SettingTile* tile, SettingKey<bool> key);
+  AccentCheckBox* addShortcutRow(SettingTile* tile, SettingKey<bool> key, QStringList keys);
   // Writes a switch or check box, then what that key needs after the write, then refreshes.
-  QCoro::Task<> write(std::string key, bool value);
+  QCoro::Task<> write(SettingKey<bool> key, bool value);
   QCoro::Task<> restoreDefaults(QPointer<ModalDialog> dialog);
   void openRestoreDialog();
 

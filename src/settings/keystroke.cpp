@@ -406,7 +406,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   filterRow->addTrailing(filter_);
   enable->addRow(filterRow);
   connect(filter_, &SegmentedChoice::chosen, this, [this](int index) {
-    fireAndForget(deps_.store.put("keystroke_filter", index == 1 ? keystrokeFilterShortcuts : keystrokeFilterAll),
+    fireAndForget(deps_.store.put(settingKey::keystroke_filter, index == 1 ? keystrokeFilterShortcuts : keystrokeFilterAll),
                   "Writing keystroke_filter failed");
   });
   auto* clicksRow = new TileRow(QStringLiteral("Show mouse clicks"));
@@ -416,7 +416,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   clicksRow->addTrailing(clicks_);
   enable->addRow(clicksRow);
   connect(clicks_, &ToggleSwitch::clicked, this, [this](bool on) {
-    fireAndForget(deps_.store.put("show_mouse_clicks", on), "Writing show_mouse_clicks failed");
+    fireAndForget(deps_.store.put(settingKey::show_mouse_clicks, on), "Writing show_mouse_clicks failed");
   });
   layout->addWidget(enable);
 
@@ -441,7 +441,7 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   placementLayout->addWidget(displayChoice_, 0, Qt::AlignLeft);
   connect(displayChoice_, &QComboBox::activated, this, [this](int index) {
     const int number = displayChoice_->itemData(index).toInt();
-    fireAndForget(deps_.store.put("key_stroke_display_number", number), "Writing key_stroke_display_number failed");
+    fireAndForget(deps_.store.put(settingKey::key_stroke_display_number, number), "Writing key_stroke_display_number failed");
   });
   placement->addRow(placementBody, false);
   layout->addWidget(placement);
@@ -449,10 +449,10 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
   // Position: the band's alignment on its display.
   auto* position = new SettingTile("open_with", QStringLiteral("Position "));
   // One divider under the title, none between the two rows.
-  auto addAlign = [this, position](const char* key, const QString& title, bool divided) {
+  auto addAlign = [this, position](SettingKey<double> key, const QString& title, bool divided) {
     auto* row = new TileRow(title);
     auto* slider = new CompactSlider;
-    slider->setObjectName(QString::fromLatin1(key));
+    slider->setObjectName(QString::fromLatin1(key.name));
     slider->setAccessibleName(title);
     slider->setRange(0, 1);
     slider->setSingleStep(0.01);
@@ -463,12 +463,12 @@ KeystrokePage::KeystrokePage(KeystrokeDeps deps, QWidget* parent) : QWidget(pare
     position->addRow(row, true, divided);
     // Every change, also each step of a drag, is written at once and not awaited: the band follows.
     connect(slider, &CompactSlider::valueChanged, this, [this, key](double value) {
-      fireAndForget(deps_.store.put(key, alignStep(value)), std::string("Writing ") + key + " failed");
+      fireAndForget(deps_.store.put(key, alignStep(value)), std::string("Writing ") + key.name + " failed");
     });
     return slider;
   };
-  horizontal_ = addAlign("key_stroke_horizontal_align", QStringLiteral("X Align"), true);
-  vertical_ = addAlign("key_stroke_vertical_align", QStringLiteral("Y Align"), false);
+  horizontal_ = addAlign(settingKey::key_stroke_horizontal_align, QStringLiteral("X Align"), true);
+  vertical_ = addAlign(settingKey::key_stroke_vertical_align, QStringLiteral("Y Align"), false);
   layout->addWidget(position);
 
   // Choose Template: one tile per template, in catalogue order.
@@ -637,7 +637,7 @@ void KeystrokePage::buildAdvanced() {
       KeyThemeScheme::Changes changes;
       changes.*change = colour.rgba();
       const KeyThemeScheme edited = deps_.cacheState.value().keystroke_theme_scheme_name.copyWith(changes);
-      fireAndForget(deps_.store.put("keystroke_theme_scheme_name", edited.toJson()),
+      fireAndForget(deps_.store.put(settingKey::keystroke_theme_scheme_name, edited),
                     "Writing the colour scheme failed");
     });
     groupBox->layout()->addWidget(tile);
@@ -646,19 +646,19 @@ void KeystrokePage::buildAdvanced() {
 
 QCoro::Task<> KeystrokePage::writeShown(bool on) {
   QPointer<KeystrokePage> self(this);
-  co_await deps_.store.put("show_keystrokes", on);
+  co_await deps_.store.put(settingKey::show_keystrokes, on);
   if (self) refresh();
 }
 
 QCoro::Task<> KeystrokePage::chooseTemplate(const KeyThemeTemplate* chosen) {
   // The name first, awaited, then its default scheme: choosing a template drops custom colours.
   SettingsAccess& store = deps_.store;
-  co_await store.put("keystroke_theme_name", chosen->name);
-  co_await store.put("keystroke_theme_scheme_name", chosen->defaultScheme().toJson());
+  co_await store.put(settingKey::keystroke_theme_name, chosen->name);
+  co_await store.put(settingKey::keystroke_theme_scheme_name, chosen->defaultScheme());
 }
 
 QCoro::Task<> KeystrokePage::chooseScheme(KeyThemeScheme scheme) {
   SettingsAccess& store = deps_.store;
-  co_await store.put("keystroke_theme_scheme_name", scheme.toJson());
+  co_await store.put(settingKey::keystroke_theme_scheme_name, scheme);
   store.update();
 }

@@ -30,7 +30,7 @@ SoundPage::SoundPage(SoundPageDeps deps, QWidget* parent) : QWidget(parent), dep
   enable->setTrailing(enabled_);
   // The page follows cacheState after the write; nothing else to do.
   connect(enabled_, &ToggleSwitch::clicked, this, [this](bool on) {
-    fireAndForget(deps_.store.put("enable_sounds", on), "Writing enable_sounds failed");
+    fireAndForget(deps_.store.put(settingKey::enable_sounds, on), "Writing enable_sounds failed");
   });
   layout->addWidget(enable);
 
@@ -76,7 +76,7 @@ void SoundPage::refresh() {
 QCoro::Task<> SoundPage::choosePack(std::string path) {
   QPointer<SoundPage> self(this);
   SettingsAccess& store = deps_.store;
-  co_await store.put("sound_config_path", path);
+  co_await store.put(settingKey::sound_config_path, path);
   store.update();
   if (self && deps_.sample) fireAndForget(deps_.sample->play(path), "Playing the sound sample failed");
 }

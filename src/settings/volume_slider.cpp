@@ -18,7 +18,7 @@ CompactSlider* makeVolumeSlider(SettingsAccess& store, QWidget* context) {
   slider->setValueText([](double value) { return QString::number(roundVolume(value), 'f', 1); });
   // The overlays follow each write, so the next key already sounds at the new volume.
   QObject::connect(slider, &CompactSlider::valueChanged, context, [&store](double value) {
-    fireAndForget(store.put("sound_volume", roundVolume(value)), "Writing the volume failed");
+    fireAndForget(store.put(settingKey::sound_volume, roundVolume(value)), "Writing the volume failed");
   });
   return slider;
 }

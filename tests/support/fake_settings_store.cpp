@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-std::optional<Json> FakeSettingsStore::get(const std::string& key) const {
+std::optional<Json> FakeSettingsStore::getStored(const std::string& key) const {
   auto it = values.find(key);
   if (it == values.end()) return std::nullopt;
   return it->second;
 }
 
-QCoro::Task<> FakeSettingsStore::put(std::string key, Json value) {
+QCoro::Task<> FakeSettingsStore::putStored(std::string key, Json value) {
   if (failingKeys.count(key)) throw std::runtime_error("cannot write " + key);
   log.push_back("put " + key + " " + value.dump());
   if (heldWrites && !heldWrites->isDone()) co_await heldWrites->wait<std::runtime_error>();
@@ -16,7 +16,7 @@ QCoro::Task<> FakeSettingsStore::put(std::string key, Json value) {
   refresh();
 }
 
-QCoro::Task<> FakeSettingsStore::remove(std::string key) {
+QCoro::Task<> FakeSettingsStore::removeStored(std::string key) {
   if (failingKeys.count(key)) throw std::runtime_error("cannot remove " + key);
   log.push_back("remove " + key);
   values.erase(key);

@@ -17,9 +17,6 @@ class FakeSettingsStore final : public SettingsAccess {
  public:
   explicit FakeSettingsStore(Observable<CacheState>& cacheState) : cacheState_(cacheState) {}
 
-  std::optional<Json> get(const std::string& key) const override;
-  QCoro::Task<> put(std::string key, Json value) override;
-  QCoro::Task<> remove(std::string key) override;
   void update() override;
 
   // Every operation, in order: "put key value-as-json", "remove key", "update" (a caller's own
@@ -33,6 +30,11 @@ class FakeSettingsStore final : public SettingsAccess {
   Completion* heldWrites = nullptr;
   // The values written under `key`, in order.
   std::vector<Json> writesOf(const std::string& key) const;
+
+ protected:
+  std::optional<Json> getStored(const std::string& key) const override;
+  QCoro::Task<> putStored(std::string key, Json value) override;
+  QCoro::Task<> removeStored(std::string key) override;
 
  private:
   void refresh();

@@ -6,7 +6,6 @@
 class DefaultKeyCapTheme final : public KeyCapTheme {
  public:
   DefaultKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
-  QString templateName() const override { return QStringLiteral("Default"); }
 
  protected:
   void paintFrame(QPainter& painter, const QRectF& box) const override;

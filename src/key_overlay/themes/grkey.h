@@ -19,7 +19,6 @@ class GrKeyShape {
 class GrKeyCapTheme final : public KeyCapTheme {
  public:
   GrKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
-  QString templateName() const override { return QStringLiteral("GrKey"); }
 
  protected:
   FaceOptions faceOptions() const override;

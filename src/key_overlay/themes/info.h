@@ -6,7 +6,6 @@
 class InfoKeyCapTheme final : public KeyCapTheme {
  public:
   InfoKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
-  QString templateName() const override { return QStringLiteral("Info"); }
 
  protected:
   void paintFrame(QPainter& painter, const QRectF& box) const override;

@@ -237,13 +237,19 @@ void KeyCapTheme::paint(QPainter& painter, QPointF origin, qreal scale) const {
 
 std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, Key key, const KeyThemeScheme& scheme,
                                             std::optional<QString> identity) {
-  if (name == QLatin1String("Shadow")) return std::make_unique<ShadowKeyCapTheme>(key, scheme, std::move(identity));
-  if (name == QLatin1String("Laptop")) return std::make_unique<LaptopKeyCapTheme>(key, scheme, std::move(identity));
-  if (name == QLatin1String("Rounded")) return std::make_unique<RoundedKeyCapTheme>(key, scheme, std::move(identity));
-  if (name == QLatin1String("Info")) return std::make_unique<InfoKeyCapTheme>(key, scheme, std::move(identity));
-  if (name == QLatin1String("Magic board")) return std::make_unique<MagicKeyCapTheme>(key, scheme, std::move(identity));
-  if (name == QLatin1String("GrKey")) return std::make_unique<GrKeyCapTheme>(key, scheme, std::move(identity));
-  return std::make_unique<DefaultKeyCapTheme>(key, scheme, std::move(identity));
+  const KeyThemeTemplate& found = keystrokeTemplateOrDefault(name.toStdString());
+  std::unique_ptr<KeyCapTheme> keycap;
+  switch (found.look) {
+    case KeycapLook::standard: keycap = std::make_unique<DefaultKeyCapTheme>(key, scheme, std::move(identity)); break;
+    case KeycapLook::laptop: keycap = std::make_unique<LaptopKeyCapTheme>(key, scheme, std::move(identity)); break;
+    case KeycapLook::magicBoard: keycap = std::make_unique<MagicKeyCapTheme>(key, scheme, std::move(identity)); break;
+    case KeycapLook::grKey: keycap = std::make_unique<GrKeyCapTheme>(key, scheme, std::move(identity)); break;
+    case KeycapLook::shadow: keycap = std::make_unique<ShadowKeyCapTheme>(key, scheme, std::move(identity)); break;
+    case KeycapLook::rounded: keycap = std::make_unique<RoundedKeyCapTheme>(key, scheme, std::move(identity)); break;
+    case KeycapLook::info: keycap = std::make_unique<InfoKeyCapTheme>(key, scheme, std::move(identity)); break;
+  }
+  keycap->templateName_ = QString::fromStdString(found.name);
+  return keycap;
 }
 
 QString keycapIdentity(Key key, const QString& time) {

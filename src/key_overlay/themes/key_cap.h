@@ -44,6 +44,13 @@ class KeyPressAnimation {
 // A path of a rectangle with one radius for both top corners and one for both bottom corners.
 QPainterPath roundedRectPath(const QRectF& rect, qreal topRadius, qreal bottomRadius);
 
+class KeyCapTheme;
+
+// The keycap of the template named `name` in the catalogue (keystrokeTemplates()); a name that
+// none has gives the Default template. Previews pass no identity.
+std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, Key key, const KeyThemeScheme& scheme,
+                                            std::optional<QString> identity = std::nullopt);
+
 class KeyCapTheme {
  public:
   KeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity);
@@ -52,7 +59,7 @@ class KeyCapTheme {
   KeyCapTheme& operator=(const KeyCapTheme&) = delete;
 
   // The template's name as the settings store it ("Default", "Laptop", …).
-  virtual QString templateName() const = 0;
+  const QString& templateName() const { return templateName_; }
 
   Key logicalKey() const { return key_; }
   const KeyThemeScheme& theme() const { return theme_; }
@@ -107,11 +114,14 @@ class KeyCapTheme {
   void buildFace();
 
  private:
+  friend std::unique_ptr<KeyCapTheme> getThemeWidget(const QString&, Key, const KeyThemeScheme&,
+                                                     std::optional<QString>);
   void paintDirect(QPainter& painter, const QRectF& box) const;
   void paintBadge(QPainter& painter, QPointF origin) const;
   const QImage& cachedImage(qreal dpr, QPointF fraction) const;
 
   Key key_;
+  QString templateName_;
   KeyThemeScheme theme_;
   std::optional<QString> identity_;
   KeyPressAnimation animation_;
@@ -124,11 +134,6 @@ class KeyCapTheme {
 
 // Fills `path` when the colour is present.
 void fillIfPresent(QPainter& painter, const QPainterPath& path, const OptionalArgb& colour);
-
-// The keycap of the template named `name` ("Shadow", "Laptop", "Rounded", "Info", "Magic board",
-// "GrKey"; any other name gives the Default template). Previews pass no identity.
-std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, Key key, const KeyThemeScheme& scheme,
-                                            std::optional<QString> identity = std::nullopt);
 
 // The identity of a keycap for a key pressed at `time`: the label and the time, or "Unknown Key"
 // and the time twice for a key without a label.

@@ -6,7 +6,6 @@
 class LaptopKeyCapTheme final : public KeyCapTheme {
  public:
   LaptopKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
-  QString templateName() const override { return QStringLiteral("Laptop"); }
 
  protected:
   FaceOptions faceOptions() const override;

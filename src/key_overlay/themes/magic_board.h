@@ -6,7 +6,6 @@
 class MagicKeyCapTheme final : public KeyCapTheme {
  public:
   MagicKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
-  QString templateName() const override { return QStringLiteral("Magic board"); }
 
  protected:
   void paintFrame(QPainter& painter, const QRectF& box) const override;

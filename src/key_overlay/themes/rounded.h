@@ -6,7 +6,6 @@
 class RoundedKeyCapTheme final : public KeyCapTheme {
  public:
   RoundedKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
-  QString templateName() const override { return QStringLiteral("Rounded"); }
   qreal width() const override { return keyWidth(logicalKey()) + 6; }
   QRectF paintBounds(QPointF origin) const override;
 

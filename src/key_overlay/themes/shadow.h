@@ -6,7 +6,6 @@
 class ShadowKeyCapTheme final : public KeyCapTheme {
  public:
   ShadowKeyCapTheme(Key key, KeyThemeScheme theme, std::optional<QString> identity = std::nullopt);
-  QString templateName() const override { return QStringLiteral("Shadow"); }
 
  protected:
   void paintFrame(QPainter& painter, const QRectF& box) const override;
