@@ -1,6 +1,10 @@
 // Entry point of every Tappora window. Without sub-window arguments this process is the settings
 // window (window 0), which hosts the other two; with "multi_window <id> <json>" it is an overlay.
 
+#include <unistd.h>
+
+#include <QApplication>
+
 #include "app/command_line.h"
 #include "app/guarded_application.h"
 #include "app/key_overlay_app.h"
@@ -8,28 +12,25 @@
 #include "app/mouse_overlay_app.h"
 #include "app/settings_app.h"
 #include "app/window_zero_start.h"
+#include "audio/audio_engine.h"
 #include "core/asset_root.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/messages.h"
+#include "fonts/app_fonts.h"
 #include "key_overlay/sound_handler.h"
-#include "key_overlay/themes/key_fonts.h"
-#include "audio/audio_engine.h"
 #include "platform/evdev/helper_input_hook.h"
 #include "platform/executable_path.h"
+#include "platform/ipc/client_messenger.h"
+#include "platform/ipc/host_messenger.h"
+#include "platform/pointer.h"
+#include "platform/privacy_monitor.h"
+#include "platform/single_instance.h"
+#include "platform/system_tray.h"
 #include "platform/wayland/layer_surface.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_keymap.h"
 #include "platform/wayland/wayland_outputs.h"
-#include "platform/pointer.h"
-#include "platform/privacy_monitor.h"
-#include "platform/ipc/client_messenger.h"
-#include "platform/ipc/host_messenger.h"
-#include "platform/single_instance.h"
-#include "platform/system_tray.h"
-
-#include <QApplication>
-#include <unistd.h>
 
 namespace {
 
@@ -65,8 +66,8 @@ int runKeyOverlay(QApplication& app, SubWindow& w) {
   // What the monitor switched on in the desktop goes back off with the window.
   QObject whileRunning;
   QObject::connect(&w.messenger, &ClientMessenger::ending, &whileRunning, [&privacy] { privacy.reset(); });
-  KeyOverlayRole role({w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy,
-                       w.waylandSession});
+  KeyOverlayRole role(
+      {w.messenger, w.controller, w.hook, w.timers, sounds, w.cacheState, *displays, *privacy, w.waylandSession});
   if (outputs)
     role.setLayerSurface([&w, outputs](std::function<void(QPainter&, QSize)> paintAll) {
       return std::make_unique<LayerSurface>(*w.layerShell, *outputs, std::move(paintAll));
@@ -80,8 +81,8 @@ int runMouseOverlay(QApplication& app, SubWindow& w) {
   // Window 0 starts the overlays: it is their parent process.
   // No Wayland compositor tells a program where the pointer is over other programs' windows (the
   // XWayland pointer is only known over X11 windows): there the ring is not shown at all.
-  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid()),
-                         !w.waylandSession});
+  MouseOverlayRole role(
+      {w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid()), !w.waylandSession});
   fireAndForget(role.runMouseOverlayApp(), "The cursor overlay could not start");
   return app.exec();
 }
@@ -110,8 +111,8 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString
     hook = createInputHook();
   }
   const bool onLayers = wayland && layerShellAvailable(*wayland);
-  SubWindow window{messenger, controller, cacheState, timers, *hook, assetRoot, waylandSession,
-                   onLayers ? wayland.get() : nullptr};
+  SubWindow window{messenger, controller, cacheState,     timers,
+                   *hook,     assetRoot,  waylandSession, onLayers ? wayland.get() : nullptr};
   switch (launch.role) {
     case WindowRole::keyOverlay:
       return runKeyOverlay(app, window);
@@ -150,8 +151,9 @@ int runMainWindow(QApplication& app, const QString& assetRoot) {
   const auto urlOpener = createUrlOpener();
   QtTimerSource timers;
   const auto displays = createDisplayService();
-  SettingsApp::Deps deps{host,      controller, cacheState, *launchAtLogin, themeSignal, *tray, *urlOpener, timers,
-                         *displays, QCoreApplication::applicationFilePath(), assetRoot, {}};
+  SettingsApp::Deps deps{host,      controller, cacheState, *launchAtLogin, themeSignal,
+                         *tray,     *urlOpener, timers,     *displays,      QCoreApplication::applicationFilePath(),
+                         assetRoot, {}};
   deps.pointerAvailable = !isWaylandSession();
   SettingsApp role(std::move(deps));
   startWindowZero([&host](std::string json) { return host.createWindow(std::move(json)); }, role);
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
     if (wayland && layerShellAvailable(*wayland) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  key_fonts::setAppDir(assetRoot);
+  app_fonts::setAppDir(assetRoot);
   auto application = startApplication(argc, argv);
   QApplication& app = *application;
   QApplication::setApplicationName("tappora");

@@ -1,5 +1,5 @@
 # Every folder of the product lists its own sources, into its layer (see CMakeLists.txt).
-foreach(folder core model state audio platform input_helper key_overlay cursor_overlay settings app)
+foreach(folder core fonts model state audio platform input_helper key_overlay cursor_overlay settings app)
   include(${CMAKE_CURRENT_LIST_DIR}/${folder}/sources.cmake)
 endforeach()
 

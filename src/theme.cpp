@@ -1,11 +1,11 @@
 #include "theme.h"
 
-#include "key_overlay/themes/key_fonts.h"
-
 #include <QPainter>
 #include <QPixmap>
 #include <QVariantAnimation>
 #include <QWidget>
+
+#include "fonts/app_fonts.h"
 
 const ATheme& ATheme::dark() {
   static const ATheme set{QColor::fromRgba(0xFF232324), QColor::fromRgba(0xFF959595), QColor::fromRgba(0xFFFFFFFF),
@@ -20,7 +20,7 @@ const ATheme& ATheme::light() {
 }
 
 QFont windowFont(qreal pixelSize, QFont::Weight weight) {
-  QFont font = key_fonts::inter(pixelSize);
+  QFont font = app_fonts::inter(pixelSize);
   font.setWeight(weight);
   return font;
 }

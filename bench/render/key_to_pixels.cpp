@@ -23,7 +23,7 @@
 
 #include "damage_listener.h"
 #include "key_overlay/key_overlay_window.h"
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 #include "platform/input_hook.h"
 #include "platform/multi_window.h"
 #include "platform/qt/qt_displays.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   const int singles = argc > 1 ? std::atoi(argv[1]) : 60;
   const int burst = argc > 2 ? std::atoi(argv[2]) : 100;
   const int cpuSecondsArg = argc > 3 ? std::atoi(argv[3]) : 10;
-  key_fonts::setAppDir(QStringLiteral(TAPPORA_BUILD_DIR));
+  app_fonts::setAppDir(QStringLiteral(TAPPORA_BUILD_DIR));
 
   Observable<CacheState> cacheState{CacheState{}};
   Observable<KeyMap> keySignal;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/modifier_keys.h"
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 #include "state/key_filter.h"
 
 namespace {
@@ -63,7 +63,7 @@ KeyOverlayApp::KeyOverlayApp(Observable<CacheState>& cacheState, Observable<KeyM
   setAttribute(Qt::WA_NoSystemBackground);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::NoFocus);
-  key_fonts::ensureLoaded();
+  app_fonts::ensureLoaded();
   cacheState_.watch(this, [this] { rebuild(); });
   keySignal_.watch(this, [this] { rebuild(); });
   hoverSignal_.watch(this, [this] { rebuild(); });

@@ -10,7 +10,7 @@
 
 #include "fake_settings_store.h"
 #include "fake_timer_source.h"
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 #include "live_app.h"
 #include "platform/qt/qt_displays.h"
 #include "private_x_server.h"
@@ -180,8 +180,8 @@ class TestKeystrokeLive : public QObject {
   void initTestCase() {
     display_ = qEnvironmentVariable("DISPLAY").toStdString();
     QCOMPARE(QGuiApplication::screens().size(), qsizetype(2));
-    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
-    key_fonts::ensureLoaded();
+    app_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+    app_fonts::ensureLoaded();
     x_ = XOpenDisplay(display_.c_str());
     QVERIFY(x_);
     for (auto [process, program] : {std::pair{&windowManager_, "openbox"}, {&compositor_, "xcompmgr"}}) {

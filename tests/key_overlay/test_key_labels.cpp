@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 #include "key_overlay/themes/keys_info_export.h"
 
 Q_DECLARE_METATYPE(Key)
@@ -41,8 +41,8 @@ class TestKeyLabels : public QObject {
 
  private slots:
   void initTestCase() {
-    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
-    key_fonts::ensureLoaded();
+    app_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+    app_fonts::ensureLoaded();
   }
 
   void table_data() {
@@ -132,16 +132,16 @@ class TestKeyLabels : public QObject {
   void materialGlyphsByName() {
     QFETCH(QString, name);
     QFETCH(uint, codePoint);
-    QCOMPARE(uint(key_fonts::materialCodePoint(name.toStdString())), codePoint);
+    QCOMPARE(uint(app_fonts::materialCodePoint(name.toStdString())), codePoint);
     // The glyph exists in the font that draws it.
-    const auto glyph = key_fonts::materialGlyph(name.toStdString());
-    QVERIFY(QFontMetricsF(key_fonts::material(24)).inFontUcs4(codePoint));
+    const auto glyph = app_fonts::materialGlyph(name.toStdString());
+    QVERIFY(QFontMetricsF(app_fonts::material(24)).inFontUcs4(codePoint));
     QVERIFY(glyph.valid());
   }
 
   void shiftGlyphFromTheAssetTree() {
     const QString font = QStringLiteral(TAPPORA_TEST_APP_DIR) + "/assets/fonts/FluentSystemIcons-Regular.ttf";
-    const auto& glyph = key_fonts::shiftGlyph();
+    const auto& glyph = app_fonts::shiftGlyph();
     if (QFile::exists(font)) {
       QCOMPARE(glyph.family, QStringLiteral("FluentSystemIcons-Regular"));
       QCOMPARE(glyph.text, QString(QChar(0xE750)));

@@ -7,7 +7,7 @@
 
 #include "fake_timer_source.h"
 #include "key_overlay/panel.h"
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 
 using namespace std::chrono_literals;
 
@@ -44,8 +44,8 @@ class TestLockKeycap : public QObject {
 
  private slots:
   void initTestCase() {
-    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
-    key_fonts::ensureLoaded();
+    app_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+    app_fonts::ensureLoaded();
   }
 
   void everyTemplateDrawsIt_data() {

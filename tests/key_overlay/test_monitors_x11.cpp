@@ -20,7 +20,7 @@
 #include "fake_messenger.h"
 #include "fake_timer_source.h"
 #include "key_overlay/key_overlay_window.h"
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 #include "platform/qt/qt_displays.h"
 #include "platform/x11/pointer.h"
 #include "private_x_server.h"
@@ -54,7 +54,7 @@ class TestMonitorsX11 : public QObject {
  private slots:
   void initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+    app_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
     QVERIFY(x_.isReady());
     // The set-up took: two screens with the ratios this run asks for.
     const auto screens = QGuiApplication::screens();

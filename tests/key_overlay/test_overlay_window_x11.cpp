@@ -16,7 +16,7 @@
 
 #include "fake_timer_source.h"
 #include "key_overlay/key_overlay_window.h"
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 #include "platform/qt/qt_displays.h"
 #include "private_x_server.h"
 #include "screenshot.h"
@@ -104,7 +104,7 @@ class TestOverlayWindowX11 : public QObject {
  private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs the X server of the test runner");
-    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+    app_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
   }
 
   void bandOnScreenAndClickThrough() {

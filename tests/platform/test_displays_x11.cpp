@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "key_overlay/key_overlay_window.h"
-#include "key_overlay/themes/key_fonts.h"
+#include "fonts/app_fonts.h"
 #include "platform/qt/qt_displays.h"
 #include "private_x_server.h"
 
@@ -25,7 +25,7 @@ class TestDisplaysX11 : public QObject {
  private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
-    key_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
+    app_fonts::setAppDir(QStringLiteral(TAPPORA_TEST_APP_DIR));
   }
 
   void monitorsComeAndGo() {

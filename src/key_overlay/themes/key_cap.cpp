@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fonts/app_fonts.h"
 #include "key_overlay/themes/default.h"
 #include "key_overlay/themes/grkey.h"
 #include "key_overlay/themes/info.h"
-#include "key_overlay/themes/key_fonts.h"
 #include "key_overlay/themes/laptop.h"
 #include "key_overlay/themes/magic_board.h"
 #include "key_overlay/themes/rounded.h"
@@ -101,7 +101,7 @@ constexpr qreal badgePadding = 8;
 constexpr qreal badgeBorder = 1.5;
 
 const QFont& badgeFont() {
-  static const QFont font = key_fonts::inter(15, 600);
+  static const QFont font = app_fonts::inter(15, 600);
   return font;
 }
 
@@ -240,13 +240,27 @@ std::unique_ptr<KeyCapTheme> getThemeWidget(const QString& name, Key key, const 
   const KeyThemeTemplate& found = keystrokeTemplateOrDefault(name.toStdString());
   std::unique_ptr<KeyCapTheme> keycap;
   switch (found.look) {
-    case KeycapLook::standard: keycap = std::make_unique<DefaultKeyCapTheme>(key, scheme, std::move(identity)); break;
-    case KeycapLook::laptop: keycap = std::make_unique<LaptopKeyCapTheme>(key, scheme, std::move(identity)); break;
-    case KeycapLook::magicBoard: keycap = std::make_unique<MagicKeyCapTheme>(key, scheme, std::move(identity)); break;
-    case KeycapLook::grKey: keycap = std::make_unique<GrKeyCapTheme>(key, scheme, std::move(identity)); break;
-    case KeycapLook::shadow: keycap = std::make_unique<ShadowKeyCapTheme>(key, scheme, std::move(identity)); break;
-    case KeycapLook::rounded: keycap = std::make_unique<RoundedKeyCapTheme>(key, scheme, std::move(identity)); break;
-    case KeycapLook::info: keycap = std::make_unique<InfoKeyCapTheme>(key, scheme, std::move(identity)); break;
+    case KeycapLook::standard:
+      keycap = std::make_unique<DefaultKeyCapTheme>(key, scheme, std::move(identity));
+      break;
+    case KeycapLook::laptop:
+      keycap = std::make_unique<LaptopKeyCapTheme>(key, scheme, std::move(identity));
+      break;
+    case KeycapLook::magicBoard:
+      keycap = std::make_unique<MagicKeyCapTheme>(key, scheme, std::move(identity));
+      break;
+    case KeycapLook::grKey:
+      keycap = std::make_unique<GrKeyCapTheme>(key, scheme, std::move(identity));
+      break;
+    case KeycapLook::shadow:
+      keycap = std::make_unique<ShadowKeyCapTheme>(key, scheme, std::move(identity));
+      break;
+    case KeycapLook::rounded:
+      keycap = std::make_unique<RoundedKeyCapTheme>(key, scheme, std::move(identity));
+      break;
+    case KeycapLook::info:
+      keycap = std::make_unique<InfoKeyCapTheme>(key, scheme, std::move(identity));
+      break;
   }
   keycap->templateName_ = QString::fromStdString(found.name);
   return keycap;

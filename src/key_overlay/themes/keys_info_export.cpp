@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 
-#include "key_overlay/themes/key_fonts.h"
 #include "core/modifier_keys.h"
+#include "fonts/app_fonts.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ struct TextStyle {
 
 const TextStyle& bodyStyle() {
   static const TextStyle style = [] {
-    QFont f = key_fonts::inter(14);
+    QFont f = app_fonts::inter(14);
     QFontMetricsF m(f);
     return TextStyle{f, m.ascent(), m.descent()};
   }();
@@ -58,12 +58,12 @@ const TextStyle& bodyStyle() {
 
 const TextStyle& characterStyle(int weight) {
   static const TextStyle regular = [] {
-    QFont f = key_fonts::inter(24, 400);
+    QFont f = app_fonts::inter(24, 400);
     QFontMetricsF m(f);
     return TextStyle{f, m.ascent(), m.descent()};
   }();
   static const TextStyle medium = [] {
-    QFont f = key_fonts::inter(24, 500);
+    QFont f = app_fonts::inter(24, 500);
     QFontMetricsF m(f);
     return TextStyle{f, m.ascent(), m.descent()};
   }();
@@ -71,7 +71,7 @@ const TextStyle& characterStyle(int weight) {
 }
 
 // An icon glyph centred in a size × size box, on a line box exactly `size` high.
-void paintGlyph(QPainter& painter, const key_fonts::Glyph& glyph, qreal size, const QRectF& box, const QColor& color) {
+void paintGlyph(QPainter& painter, const app_fonts::Glyph& glyph, qreal size, const QRectF& box, const QColor& color) {
   if (!glyph.valid() || color.alpha() == 0) return;
   QFont font(glyph.family);
   font.setPixelSize(qRound(size));
@@ -226,7 +226,7 @@ void CtrlKey::paint(QPainter& painter, const QRectF& box) const {
   if (withLogo_)
     WindowsLogoPainter(color_).paint(painter, glyphBox);
   else
-    paintGlyph(painter, key_fonts::materialGlyph("keyboard_arrow_up"), faceGlyph, glyphBox, color_);
+    paintGlyph(painter, app_fonts::materialGlyph("keyboard_arrow_up"), faceGlyph, glyphBox, color_);
   const QString text = withLogo_ ? QStringLiteral("Windows") : QStringLiteral("ctrl");
   paintModifierText(painter, text, inner, leftHanded_, color_);
 }
@@ -243,7 +243,7 @@ ShiftKey::ShiftKey(KeyCode key, QColor color) : color_(color), leftHanded_(key =
 void ShiftKey::paint(QPainter& painter, const QRectF& box) const {
   const QRectF inner = box.adjusted(16, faceVertical, -16, -faceVertical);
   const qreal glyphLeft = leftHanded_ ? inner.right() - faceGlyph : inner.left();
-  paintGlyph(painter, key_fonts::shiftGlyph(), faceGlyph, QRectF(glyphLeft, inner.top(), faceGlyph, faceGlyph), color_);
+  paintGlyph(painter, app_fonts::shiftGlyph(), faceGlyph, QRectF(glyphLeft, inner.top(), faceGlyph, faceGlyph), color_);
   paintModifierText(painter, QStringLiteral("Shift"), inner, leftHanded_, color_);
 }
 
@@ -264,12 +264,12 @@ std::string_view ArrowKey::glyphName(KeyCode key) {
 
 void ArrowKey::paint(QPainter& painter, const QRectF& box) const {
   const QRectF glyphBox(box.center().x() - 12, box.center().y() - 12 - 2, 24, 24);
-  paintGlyph(painter, key_fonts::materialGlyph(glyphName(key_)), 24, glyphBox, color_);
+  paintGlyph(painter, app_fonts::materialGlyph(glyphName(key_)), 24, glyphBox, color_);
 }
 
 void LockKey::paint(QPainter& painter, const QRectF& box) const {
   const QRectF glyphBox(box.center().x() - 12, box.center().y() - 12 - 2, 24, 24);
-  paintGlyph(painter, key_fonts::materialGlyph("lock"), 24, glyphBox, color_);
+  paintGlyph(painter, app_fonts::materialGlyph("lock"), 24, glyphBox, color_);
 }
 
 ExtraKeys::ExtraKeys(KeyCode key, QColor color) : key_(key), color_(color) {}
@@ -303,7 +303,7 @@ std::string_view ExtraKeys::getIconFromKey(KeyCode key) {
 
 void ExtraKeys::paint(QPainter& painter, const QRectF& box) const {
   const QRectF glyphBox(box.center().x() - 12, box.center().y() - 12 - 2, 24, 24);
-  paintGlyph(painter, key_fonts::materialGlyph(getIconFromKey(key_)), 24, glyphBox, color_);
+  paintGlyph(painter, app_fonts::materialGlyph(getIconFromKey(key_)), 24, glyphBox, color_);
 }
 
 OtherKey::OtherKey(QString label, QColor color, QMarginsF keyTop)

@@ -1,7 +1,5 @@
 # Sources of src/key_overlay/themes: the keycap faces and one module per keycap template.
 target_sources(tappora_views PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/key_fonts.h
-  ${CMAKE_CURRENT_LIST_DIR}/key_fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keys_info_export.h
   ${CMAKE_CURRENT_LIST_DIR}/keys_info_export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_cap.h

@@ -1,11 +1,11 @@
 #include "settings/widgets/control.h"
 
-#include "key_overlay/themes/key_fonts.h"
-#include "settings/widgets/control_accessibility.h"
-
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+
+#include "fonts/app_fonts.h"
+#include "settings/widgets/control_accessibility.h"
 
 // --- ControlCues --------------------------------------------------------------------------------
 
@@ -171,9 +171,9 @@ void ValueControl::announceValue() {
 }
 
 void paintIcon(QPainter& painter, const QRectF& rect, std::string_view name, qreal pixelSize, const QColor& color) {
-  const key_fonts::Glyph glyph = key_fonts::materialGlyph(name);
+  const app_fonts::Glyph glyph = app_fonts::materialGlyph(name);
   if (!glyph.valid()) return;
-  QFont font = key_fonts::material(pixelSize);
+  QFont font = app_fonts::material(pixelSize);
   painter.save();
   painter.setFont(font);
   painter.setPen(color);

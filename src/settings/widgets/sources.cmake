@@ -3,6 +3,10 @@ target_sources(tappora_settings_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/control.h
   ${CMAKE_CURRENT_LIST_DIR}/control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/control_accessibility.h
+  ${CMAKE_CURRENT_LIST_DIR}/display_picker.h
+  ${CMAKE_CURRENT_LIST_DIR}/display_picker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/expand_header.h
+  ${CMAKE_CURRENT_LIST_DIR}/round_icon_button.h
   ${CMAKE_CURRENT_LIST_DIR}/control_accessibility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/focus_chain.h
   ${CMAKE_CURRENT_LIST_DIR}/focus_chain.cpp

@@ -1,12 +1,12 @@
 #pragma once
-// The fonts of the keycaps: Inter for text, Material Icons and the Fluent system icons for glyphs.
-// Each is added once per process as an application font; glyphs are looked up by name.
+// The application fonts: Inter for text (the keycaps and the settings window), Material Icons and
+// the Fluent system icons for glyphs. Each is added once per process; glyphs are looked up by name.
 
 #include <QFont>
 #include <QString>
 #include <string_view>
 
-namespace key_fonts {
+namespace app_fonts {
 
 // Where the built asset tree lives (the folder that holds `assets/`); by default the asset root
 // found for the executable (core/asset_root.h). Call before the first keycap is drawn.
@@ -35,4 +35,4 @@ Glyph materialGlyph(std::string_view name);
 const Glyph& shiftGlyph();
 bool fluentAvailable();
 
-}  // namespace key_fonts
+}  // namespace app_fonts

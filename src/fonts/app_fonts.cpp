@@ -1,7 +1,4 @@
-#include "key_overlay/themes/key_fonts.h"
-
-#include "core/log.h"
-#include "core/asset_root.h"
+#include "fonts/app_fonts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,7 +8,10 @@
 #include <string>
 #include <unordered_map>
 
-namespace key_fonts {
+#include "core/asset_root.h"
+#include "core/log.h"
+
+namespace app_fonts {
 
 namespace {
 
@@ -170,4 +170,4 @@ const Glyph& shiftGlyph() {
 
 bool fluentAvailable() { return fonts().shift.valid(); }
 
-}  // namespace key_fonts
+}  // namespace app_fonts
