@@ -6,6 +6,8 @@ target_sources(tappora_keys PRIVATE
 )
 target_sources(tappora_views PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sound_handler_interface.h
+  ${CMAKE_CURRENT_LIST_DIR}/sound_pack.h
+  ${CMAKE_CURRENT_LIST_DIR}/sound_pack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_handler.h
   ${CMAKE_CURRENT_LIST_DIR}/sound_handler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel.h

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <set>
 
-#include "key_overlay/sound_handler.h"
+#include "key_overlay/sound_pack.h"
 #include "key_overlay/sound_map.h"
 #include "sound_test_support.h"
 
