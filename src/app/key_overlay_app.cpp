@@ -77,10 +77,6 @@ KeyOverlayRole::~KeyOverlayRole() {
   deps_.messenger.setMethodHandler({});
 }
 
-QCoro::Task<> KeyOverlayRole::_multiWindowHandler(std::string method, Json arguments, int fromWindowId) {
-  return messages_._multiWindowHandler(std::move(method), std::move(arguments), fromWindowId);
-}
-
 QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   // 1. Sounds start warming up at once; the first settings document loads the pack.
   deps_.soundHandler.init();
@@ -91,7 +87,7 @@ QCoro::Task<> KeyOverlayRole::runKeyOverlayApp() {
   if (layerSurface_) window_->placeOnLayer(layerSurface_);
   deps_.controller.attach(window_.get());
   deps_.messenger.setMethodHandler([this](std::string method, Json arguments, int from) {
-    return _multiWindowHandler(std::move(method), std::move(arguments), from);
+    return messages_._multiWindowHandler(std::move(method), std::move(arguments), from);
   });
 
   // 3-5. An overlay window with an empty frame until the first key places it.

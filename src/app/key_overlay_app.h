@@ -73,7 +73,6 @@ class KeyOverlayRole {
   // The start-up of window 2: sounds, message handler, window set-up, privacy monitor, input hook,
   // UI root.
   QCoro::Task<> runKeyOverlayApp();
-  QCoro::Task<> _multiWindowHandler(std::string method, Json arguments, int fromWindowId);
 
   // Before runKeyOverlayApp(): the band is a layer surface that `make` returns (see
   // KeyOverlayWindow::placeOnLayer) rather than a window of the toolkit.

@@ -17,7 +17,7 @@ struct ClickFixture : KeyOverlayFixture {
     changeSettings([on](CacheState& c) { c.show_mouse_clicks = on; });
   }
   void click(const char* button, bool down) {
-    QVERIFY(!runTask(role._multiWindowHandler("mouse_button", Json::array({button, down ? "down" : "up"}), mouseOverlayWindowId)).error);
+    QVERIFY(messenger.deliver("mouse_button", Json::array({button, down ? "down" : "up"}), mouseOverlayWindowId));
   }
 };
 
@@ -135,7 +135,7 @@ class TestKeyOverlayClicks : public QObject {
     ClickFixture f;
     f.start();
     for (Json bad : {Json::array({"left"}), Json::array({"side", "down"}), Json::array({"left", true}), Json(nullptr)})
-      QVERIFY(!runTask(f.role._multiWindowHandler("mouse_button", bad, mouseOverlayWindowId)).error);
+      QVERIFY(f.messenger.deliver("mouse_button", bad, mouseOverlayWindowId));
     QVERIFY(f.role.keyState().keySignal.value().empty());
   }
 };

@@ -4,6 +4,7 @@
 // name or as hexadecimal, and everything keeps working with the highlight switched off.
 
 #include "fake_settings_store.h"
+#include "page_host.h"
 #include "model/cursor_theme.h"
 #include "settings/cursor.h"
 #include "settings/widgets/compact_slider.h"
@@ -20,26 +21,14 @@
 
 namespace {
 
-struct CursorFixture {
+struct CursorFixture : PageHost<CursorPage> {
   Observable<CacheState> cacheState{CacheState()};
   FakeSettingsStore store{cacheState};
-  Observable<ATheme> themeSignal;
-  QWidget root;
-  CursorPage* page = nullptr;
 
-  explicit CursorFixture(const ATheme& theme = ATheme::light(), bool highlightAvailable = true) : themeSignal(theme) {
-    root.resize(480, 900);
-    (new AThemeProvider(&root, themeSignal))->setAnimated(false);
-    page = new CursorPage({store, cacheState, highlightAvailable}, &root);
-    page->setGeometry(root.rect());
-    root.show();
-    root.activateWindow();
-    if (!QTest::qWaitForWindowActive(&root)) qWarning("the page did not become active");
+  explicit CursorFixture(const ATheme& theme = ATheme::light(), bool highlightAvailable = true) : PageHost(theme) {
+    build([&](QWidget* root) { return new CursorPage({store, cacheState, highlightAvailable}, root); });
   }
-  template <typename T>
-  T* control(const QString& name) const {
-    return page->findChild<T*>(name);
-  }
+  ~CursorFixture() { destroyPage(); }
   CursorThemeTile* tile(const QString& theme) const { return page->findChild<CursorThemeTile*>(theme); }
   QStringList selectedTiles() const {
     QStringList names;

@@ -4,6 +4,7 @@
 
 #include "fake_launch_at_login.h"
 #include "fake_settings_store.h"
+#include "page_host.h"
 #include "settings/general.h"
 #include "settings/volume_slider.h"
 #include "settings/widgets/accent_check_box.h"
@@ -18,33 +19,20 @@
 
 namespace {
 
-struct GeneralFixture {
+struct GeneralFixture : PageHost<GeneralSection> {
   Observable<CacheState> cacheState{CacheState()};
   FakeSettingsStore store{cacheState};
-  Observable<ATheme> themeSignal{ATheme::light()};
   FakeLaunchAtLogin login;
   int updateChecks = 0;
-  QWidget root;
-  GeneralSection* page = nullptr;
 
-  GeneralFixture() {
-    root.resize(480, 900);
-    (new AThemeProvider(&root, themeSignal))->setAnimated(false);
-    build();
-  }
+  GeneralFixture() { build(); }
+  ~GeneralFixture() { destroyPage(); }
   void build() {
-    delete page;
-    page = new GeneralSection({store, cacheState, themeSignal, login, [this] { store.log.push_back("exit_app"); },
-                               [this] { ++updateChecks; }},
-                              &root);
-    page->setGeometry(root.rect());
-    root.show();
-    root.activateWindow();
-    if (!QTest::qWaitForWindowActive(&root)) qWarning("the page did not become active");
-  }
-  template <typename T>
-  T* control(const QString& name) const {
-    return page->findChild<T*>(name);
+    PageHost::build([this](QWidget* root) {
+      return new GeneralSection({store, cacheState, themeSignal, login, [this] { store.log.push_back("exit_app"); },
+                                 [this] { ++updateChecks; }},
+                                root);
+    });
   }
   // The store's operations that are writes or removals.
   std::vector<std::string> writes() const {

@@ -11,6 +11,7 @@
 #include "fake_timer_source.h"
 #include "key_overlay/sound_handler.h"
 #include "key_overlay/sound_map.h"
+#include "page_host.h"
 #include "run_task.h"
 #include "settings/sounds.h"
 #include "settings/volume_slider.h"
@@ -31,23 +32,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // The page in a themed root, over any store.
-struct PageHost {
-  Observable<ATheme> themeSignal{ATheme::light()};
-  QWidget root;
-  SoundPage* page = nullptr;
-
-  explicit PageHost(SoundPageDeps deps) {
-    root.resize(480, 700);
-    (new AThemeProvider(&root, themeSignal))->setAnimated(false);
-    page = new SoundPage(std::move(deps), &root);
-    page->setGeometry(root.rect());
-    root.show();
-    root.activateWindow();
-    if (!QTest::qWaitForWindowActive(&root)) qWarning("the page did not become active");
-  }
-  template <typename T>
-  T* control(const QString& name) const {
-    return page->findChild<T*>(name);
+struct SoundPageHost : PageHost<SoundPage> {
+  explicit SoundPageHost(SoundPageDeps deps) : PageHost(ATheme::light(), {480, 700}) {
+    build([&](QWidget* root) { return new SoundPage(std::move(deps), root); });
   }
   DropDown* packs() const { return control<DropDown>("sound_config_path"); }
 };
@@ -121,7 +108,7 @@ class TestSounds : public QObject {
   void defaultsAndNames() {
     Observable<CacheState> cacheState{CacheState()};
     FakeSettingsStore store{cacheState};
-    PageHost host({store, cacheState, nullptr});
+    SoundPageHost host({store, cacheState, nullptr});
     auto* enabled = host.control<ToggleSwitch>("enable_sounds");
     auto* volume = host.control<CompactSlider>("sound_volume");
     DropDown* packs = host.packs();
@@ -153,7 +140,7 @@ class TestSounds : public QObject {
   void pageFollowsTheStore() {
     Observable<CacheState> cacheState{CacheState()};
     FakeSettingsStore store{cacheState};
-    PageHost host({store, cacheState, nullptr});
+    SoundPageHost host({store, cacheState, nullptr});
     store.values = {{"enable_sounds", false}, {"sound_volume", 12.5}, {"sound_config_path", packPath(SoundPaths::egOreo).toStdString()}};
     store.update();
     QVERIFY(!host.control<ToggleSwitch>("enable_sounds")->isChecked());
@@ -168,7 +155,7 @@ class TestSounds : public QObject {
   void switchWritesAndThePageFollows() {
     Observable<CacheState> cacheState{CacheState()};
     FakeSettingsStore store{cacheState};
-    PageHost host({store, cacheState, nullptr});
+    SoundPageHost host({store, cacheState, nullptr});
     auto* enabled = host.control<ToggleSwitch>("enable_sounds");
     QTest::mouseClick(enabled, Qt::LeftButton);
     QTRY_COMPARE(store.writesOf("enable_sounds"), std::vector<Json>{false});
@@ -190,7 +177,7 @@ class TestSounds : public QObject {
     QFETCH(double, stored);
     Observable<CacheState> cacheState{CacheState()};
     FakeSettingsStore store{cacheState};
-    PageHost host({store, cacheState, nullptr});
+    SoundPageHost host({store, cacheState, nullptr});
     emit host.control<CompactSlider>("sound_volume")->valueChanged(moved);
     QTRY_COMPARE(store.writesOf("sound_volume").size(), std::size_t{1});
     const Json written = store.writesOf("sound_volume")[0];
@@ -202,7 +189,7 @@ class TestSounds : public QObject {
   void choosingAPackWritesItsPathThenReReads() {
     Observable<CacheState> cacheState{CacheState()};
     FakeSettingsStore store{cacheState};
-    PageHost host({store, cacheState, nullptr});
+    SoundPageHost host({store, cacheState, nullptr});
     choose(host.packs(), "EG Oreo");
     QTRY_COMPARE(store.log.size(), std::size_t{2});
     QCOMPARE(store.log, (std::vector<std::string>{R"(put sound_config_path "assets/sounds/eg-oreo/config.json")",
@@ -223,7 +210,7 @@ class TestSounds : public QObject {
   void typingTriesTheSoundWithoutChangingThePack() {
     Observable<CacheState> cacheState{CacheState()};
     FakeSettingsStore store{cacheState};
-    PageHost host({store, cacheState, nullptr});
+    SoundPageHost host({store, cacheState, nullptr});
     DropDown* packs = host.packs();
     auto* field = host.control<QLineEdit>("try_sound");
     QVERIFY(field);
@@ -264,7 +251,7 @@ class TestSounds : public QObject {
   // sent to it and decides what to load.
   void keystrokeOverlayLoadsOnlyWhatChanged() {
     Window0 w0;
-    PageHost host({w0.access, w0.cacheState, nullptr});
+    SoundPageHost host({w0.access, w0.cacheState, nullptr});
     FakeSoundHandler sounds;
     Window2 w2(sounds);
     QVERIFY(!runTask(w0.store.updateAllWindow()).error);  // the overlay's first document
@@ -307,7 +294,7 @@ class TestSounds : public QObject {
     writeSamplePack(dir.path(), SoundPaths::egOreo, 300);
 
     Window0 w0;
-    PageHost host({w0.access, w0.cacheState, nullptr});
+    SoundPageHost host({w0.access, w0.cacheState, nullptr});
     FakeTimerSource timers;
     auto engine = std::dynamic_pointer_cast<MixerAudioEngine>(createAudioEngine());
     QVERIFY(engine);
@@ -373,7 +360,7 @@ class TestSounds : public QObject {
       engine = std::make_shared<MixerAudioEngine>(std::make_unique<ManualAudioOutput>());
       return engine;
     };
-    auto host = std::make_unique<PageHost>(
+    auto host = std::make_unique<SoundPageHost>(
         SoundPageDeps{store, cacheState,
                       std::make_unique<SoundSample>(makeEngine, cacheState, timers, SoundAssetDir(assets.path()))});
     QCOMPARE(enginesMade, 0);  // no audio until a pack is chosen
