@@ -18,7 +18,10 @@ class TestDurability : public QObject {
     const QString path = dir.filePath("settings.db");
     QRandomGenerator random(20261215);
     long long lastCompleted = -1;
-    for (int round = 0; round < 200; ++round) {
+    // 200 kills at least, and on a busy machine (where a writer may die before its first write)
+    // more, until more than 200 writes have completed.
+    int round = 0;
+    for (; round < 200 || (lastCompleted <= 200 && round < 2000); ++round) {
       QProcess writer;
       writer.start(STORE_WRITER, {path});
       QVERIFY(writer.waitForStarted());
@@ -37,7 +40,7 @@ class TestDurability : public QObject {
     }
     QVERIFY(lastCompleted > 200);
     QVERIFY(QDir(dir.path()).entryList({"*.corrupt-*"}).isEmpty());
-    qInfo() << "completed writes across 200 kills:" << lastCompleted + 1;
+    qInfo() << "completed writes across" << round << "kills:" << lastCompleted + 1;
   }
 };
 
