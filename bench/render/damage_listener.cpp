@@ -9,6 +9,23 @@
 #include <map>
 #include <string>
 
+namespace {
+// The next event of `dpy` in `ev`: false when none came within 20 ms, so that the caller can see
+// whether to stop.
+bool nextEvent(Display* dpy, XEvent& ev) {
+  if (!XPending(dpy)) {
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(ConnectionNumber(dpy), &fds);
+    timeval tv{0, 20000};
+    select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &tv);
+    if (!XPending(dpy)) return false;
+  }
+  XNextEvent(dpy, &ev);
+  return true;
+}
+}  // namespace
+
 void xRoundTrip(void* display) { XSync(static_cast<Display*>(display), False); }
 
 KeyInjector::KeyInjector() : display_(XOpenDisplay(nullptr)) {}
@@ -70,17 +87,8 @@ void DamageListener::clear() {
 void DamageListener::run() {
   Display* dpy = impl_->dpy;
   while (!stop_) {
-    if (!XPending(dpy)) {
-      // Waits on the connection, waking now and then to see whether to stop.
-      fd_set fds;
-      FD_ZERO(&fds);
-      FD_SET(ConnectionNumber(dpy), &fds);
-      timeval tv{0, 20000};
-      select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &tv);
-      continue;
-    }
     XEvent ev;
-    XNextEvent(dpy, &ev);
+    if (!nextEvent(dpy, ev)) continue;
     if (ev.type == impl_->eventBase + XDamageNotify) {
       const auto now = Clock::now();
       std::lock_guard lock(mutex_);
@@ -173,16 +181,8 @@ std::optional<ScreenWatch::Clock::time_point> ScreenWatch::firstPaint(std::size_
 void ScreenWatch::run() {
   Display* dpy = impl_->dpy;
   while (!stop_) {
-    if (!XPending(dpy)) {
-      fd_set fds;
-      FD_ZERO(&fds);
-      FD_SET(ConnectionNumber(dpy), &fds);
-      timeval tv{0, 20000};
-      select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &tv);
-      continue;
-    }
     XEvent ev;
-    XNextEvent(dpy, &ev);
+    if (!nextEvent(dpy, ev)) continue;
     const auto now = Clock::now();
     auto& windows = impl_->windows;
     switch (ev.type) {
