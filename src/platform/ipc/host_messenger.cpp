@@ -2,6 +2,7 @@
 #include "core/log.h"
 
 #include "platform/process_guard.h"
+#include "platform/window_launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,6 +71,12 @@ bool HostMessenger::listen() {
 
 QString HostMessenger::socketPath() const { return server_.path(); }
 
+void HostMessenger::useLauncher(WindowLauncher* launcher) {
+  if (launcher_) launcher_->disconnect(this);
+  launcher_ = launcher;
+  if (launcher_) connect(launcher_, &WindowLauncher::ended, this, &HostMessenger::launchedEnded);
+}
+
 QCoro::Task<int> HostMessenger::createWindow(std::string json) {
   if (!server_.isListening() && !listen()) throw MessageError("the window host is not listening");
   const int id = nextId_++;
@@ -84,6 +92,10 @@ QCoro::Task<int> HostMessenger::createWindow(std::string json) {
 
 void HostMessenger::startProcess(int id) {
   Child* c = child(id);
+  c->ready = false;
+  c->held.clear();
+  c->connected = std::make_shared<Completion>();
+  if (launch(*c)) return;
   auto* process = new QProcess(this);
   process->setProcessChannelMode(forwardChildOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
   const int tokenFd = secretPipe(token_);
@@ -95,9 +107,6 @@ void HostMessenger::startProcess(int id) {
   process->setProgram(executable_);
   process->setArguments({"multi_window", QString::number(id), QString::fromStdString(c->json)});
   c->process = process;
-  c->ready = false;
-  c->held.clear();
-  c->connected = std::make_shared<Completion>();
 
   connect(process, &QProcess::finished, this, [this, id, process](int code, QProcess::ExitStatus status) {
     const std::string why = status == QProcess::CrashExit
@@ -113,6 +122,23 @@ void HostMessenger::startProcess(int id) {
   if (tokenFd >= 0) ::close(tokenFd);  // the child has its own copy now
 }
 
+bool HostMessenger::launch(Child& c) {
+  if (!launcher_) return false;
+  const int tokenFd = secretPipe(token_);
+  const qint64 pid =
+      launcher_->launch("tappora-win" + std::to_string(c.id), {"multi_window", std::to_string(c.id), c.json},
+                        {{"TAPPORA_HOST_SOCKET", socketPath().toStdString()}}, tokenFd, "TAPPORA_HOST_TOKEN_FD");
+  if (tokenFd >= 0) ::close(tokenFd);  // the child has its own copy now
+  if (pid > 0) {
+    c.launchedPid = pid;
+    return true;
+  }
+  logLine("The window launcher is gone; window " + std::to_string(c.id) + " is started as a new process");
+  launcher_->disconnect(this);
+  launcher_ = nullptr;
+  return false;
+}
+
 void HostMessenger::processEnded(int id, QProcess* process, const std::string& why) {
   Child* c = child(id);
   if (!c || c->process != process) return;  // an earlier run of this window
@@ -122,6 +148,23 @@ void HostMessenger::processEnded(int id, QProcess* process, const std::string& w
   if (!c || c->process != process) return;
   c->process = nullptr;
   process->deleteLater();
+  runEnded(id, why);
+}
+
+void HostMessenger::launchedEnded(qint64 pid, int exitCode, bool crashed) {
+  auto it = std::find_if(children_.begin(), children_.end(), [pid](const Child& c) { return c.launchedPid == pid; });
+  if (it == children_.end()) return;  // an earlier run of a window
+  const int id = it->id;
+  if (it->socket) drain(it->socket);
+  Child* c = child(id);
+  if (!c || c->launchedPid != pid) return;
+  c->launchedPid = 0;
+  runEnded(id, crashed ? "window " + std::to_string(id) + " crashed"
+                       : "window " + std::to_string(id) + " ended with code " + std::to_string(exitCode));
+}
+
+void HostMessenger::runEnded(int id, const std::string& why) {
+  Child* c = child(id);
   childGone(id, why);
   if (exiting_ || !c->everConnected) return;
 
@@ -172,6 +215,13 @@ QProcess* HostMessenger::childProcess(int id) {
   return c ? c->process : nullptr;
 }
 
+qint64 HostMessenger::childPid(int id) {
+  Child* c = child(id);
+  if (!c) return 0;
+  if (c->process) return c->process->processId();
+  return c->launchedPid;
+}
+
 void HostMessenger::endChildren() {
   // Ending a process reports it at once (processEnded), which lets go of it: hold our own
   // pointers while they end.
@@ -183,10 +233,21 @@ void HostMessenger::endChildren() {
       c.process->terminate();
     }
   }
+  std::vector<qint64> launched;
+  for (auto& c : children_)
+    if (c.launchedPid > 0) {
+      launched.push_back(c.launchedPid);
+      ::kill(pid_t(c.launchedPid), SIGTERM);
+    }
   for (const QPointer<QProcess>& process : running) {
     if (!process || process->state() == QProcess::NotRunning) continue;
     if (!process->waitForFinished(1000) && process) process->kill();
     if (process) process->waitForFinished(500);
+  }
+  for (qint64 pid : launched) {
+    if (!launcher_ || launcher_->waitForEnd(pid, 1000)) continue;
+    ::kill(pid_t(pid), SIGKILL);
+    launcher_->waitForEnd(pid, 500);
   }
 }
 
@@ -243,7 +304,8 @@ void HostMessenger::drain(QLocalSocket* socket) {
 
 void HostMessenger::authenticate(QLocalSocket* socket, const Frame& frame) {
   Child* c = frame.type == Frame::Type::hello ? child(static_cast<int>(frame.id)) : nullptr;
-  if (!c || c->socket || !c->process || !sameToken(QByteArray::fromStdString(frame.token), token_)) {
+  const bool running = c && (c->process || c->launchedPid);
+  if (!running || c->socket || !sameToken(QByteArray::fromStdString(frame.token), token_)) {
     logLine("Window host refused a connection without a valid token");
     return dropConnection(socket);
   }

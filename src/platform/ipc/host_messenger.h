@@ -15,6 +15,8 @@
 #include <deque>
 #include <vector>
 
+class WindowLauncher;
+
 class HostMessenger final : public QObject, public MessengerCore {
   Q_OBJECT
  public:
@@ -33,7 +35,13 @@ class HostMessenger final : public QObject, public MessengerCore {
   std::function<void()> onExit = [] { QCoreApplication::exit(0); };
   // Sub-windows write to our terminal; tests read their output instead.
   bool forwardChildOutput = true;
+  // Sub-windows are made by `launcher` (see platform/window_launcher.h) from now on; as new runs of
+  // the executable when it cannot make one. Their output goes to our terminal.
+  void useLauncher(WindowLauncher* launcher);
+  // The process of a sub-window started as a new run of the executable, if it runs.
   QProcess* childProcess(int id);
+  // The process id of a sub-window however it was started; 0 when it does not run.
+  qint64 childPid(int id);
 
   // Opens the private socket; false (with a console line) when it cannot listen.
   bool listen();
@@ -53,7 +61,8 @@ class HostMessenger final : public QObject, public MessengerCore {
   struct Child {
     int id = 0;
     std::string json;  // its creation object, for a restart
-    QProcess* process = nullptr;
+    QProcess* process = nullptr;  // a new run of the executable
+    qint64 launchedPid = 0;       // or a copy made by the launcher
     QLocalSocket* socket = nullptr;
     bool ready = false;     // its handler is installed
     bool everConnected = false;
@@ -68,7 +77,10 @@ class HostMessenger final : public QObject, public MessengerCore {
   };
 
   void startProcess(int id);
+  bool launch(Child& c);
   void processEnded(int id, QProcess* process, const std::string& why);
+  void launchedEnded(qint64 pid, int exitCode, bool crashed);
+  void runEnded(int id, const std::string& why);
   void onNewConnection(QLocalSocket* socket);
   void dropConnection(QLocalSocket* socket);
   void drain(QLocalSocket* socket);
@@ -83,6 +95,7 @@ class HostMessenger final : public QObject, public MessengerCore {
   void endChildren();
 
   QString executable_;
+  WindowLauncher* launcher_ = nullptr;
   QByteArray token_;
   LocalListener server_;
   std::vector<Child> children_;
