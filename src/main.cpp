@@ -21,6 +21,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "fonts/app_fonts.h"
+#include "key_overlay/panel.h"
 #include "key_overlay/sound_handler.h"
 #include "platform/evdev/helper_input_hook.h"
 #include "platform/executable_path.h"
@@ -94,6 +95,9 @@ int runMouseOverlay(QApplication& app, SubWindow& w) {
 
 int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot,
                  std::unique_ptr<WaylandConnection> wayland) {
+  // The keystroke overlay draws a first keycap while window 0 may still be starting (see
+  // startEarly): its fonts are then ready before the first key.
+  if (launch.role == WindowRole::keyOverlay) prepareKeycapDrawing(CacheState());
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
   WindowController controller(launch.windowId);
@@ -128,7 +132,7 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString
   }
 }
 
-int runMainWindow(QApplication& app, const QString& assetRoot, WindowLauncher* launcher) {
+int runMainWindow(QApplication& app, const QString& assetRoot, EarlyStart& early) {
   // Every connection to the window host takes a descriptor: allow as many as the system lets us.
   raiseDescriptorLimit();
   // One Tappora per user and display: a second start shows the first one's window and ends.
@@ -143,9 +147,8 @@ int runMainWindow(QApplication& app, const QString& assetRoot, WindowLauncher* l
       logLine("Tappora is already running on this display but does not answer.");
       return 1;
   }
-  HostMessenger host(QCoreApplication::applicationFilePath());
-  if (launcher) host.useLauncher(launcher);
-  if (!host.listen()) return 1;
+  HostMessenger host(QCoreApplication::applicationFilePath(), nullptr, early.address.token);
+  if (!takeOverEarlyStart(early, host)) return 1;
   instance.onShowRequested = [&host] {
     fireAndForget(host.invokeMethod(settingsWindowId, message::show), "Showing the settings window failed");
   };
@@ -183,16 +186,13 @@ int main(int argc, char** argv) {
   }
   const QString assetRoot = QString::fromStdString(assets.root.string());
   app_fonts::setAppDir(assetRoot);
-  // Window 0 makes the launcher of its sub-windows now, before Qt starts any thread; a sub-window
-  // that the launcher makes comes back here and goes on with its own launch arguments.
-  std::unique_ptr<WindowLauncher> launcher;
+  // Window 0 makes the launcher of its sub-windows now, before Qt starts any thread, and has it
+  // start the overlays; a sub-window that the launcher makes comes back here and goes on with its
+  // own launch arguments.
+  EarlyStart early;
   std::vector<char*> subWindowArgv;
   std::vector<std::string> subWindowArguments;
-  if (argc < 2 || std::string_view(argv[1]) != "multi_window") {
-    WindowLauncher::Started started = WindowLauncher::start();
-    launcher = std::move(started.launcher);
-    subWindowArguments = std::move(started.subWindowArguments);
-  }
+  if (argc < 2 || std::string_view(argv[1]) != "multi_window") early = startEarly(subWindowArguments);
   if (!subWindowArguments.empty()) {
     subWindowArgv.push_back(argv[0]);
     for (std::string& a : subWindowArguments) subWindowArgv.push_back(a.data());
@@ -221,5 +221,5 @@ int main(int argc, char** argv) {
   }
   const auto& launch = std::get<LaunchArguments>(parsed);
   return launch.subWindow ? runSubWindow(app, launch, assetRoot, std::move(wayland))
-                          : runMainWindow(app, assetRoot, launcher.get());
+                          : runMainWindow(app, assetRoot, early);
 }

@@ -37,6 +37,9 @@ class WindowLauncher : public QObject {
   // process's id, or -1 when the launcher is gone or could not start it.
   qint64 launch(const std::string& name, const std::vector<std::string>& arguments, const Environment& environment,
                 int inheritedFd, const std::string& fdVariable);
+  // Reports the ends of sub-windows through ended() from the event loop on; launch() does this
+  // itself once the toolkit runs.
+  void watchEnds();
   // Waits up to `ms` for `pid`, started here, to end; true when it has.
   bool waitForEnd(qint64 pid, int ms);
   // The launcher's own process id.

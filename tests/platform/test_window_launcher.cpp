@@ -185,6 +185,50 @@ class TestWindowLauncher : public QObject {
     QVERIFY(!alive(second));
   }
 
+  // Windows started before the host exists (as window 0 starts its overlays before its toolkit)
+  // wait for the token; the host hands it out when it is asked for each and takes that one over.
+  // One started for another creation object than the host is asked for is ended and a new
+  // one started; one that ended meanwhile is started anew.
+  void earlyWindowsAreTakenOver() {
+    const HostMessenger::Address address = HostMessenger::newAddress();
+    auto startEarly = [&](int id, const std::string& json) {
+      int tokenFd = -1;
+      const qint64 pid = HostMessenger::launchEarlyWindow(*launcher, id, json, address.socketPath, tokenFd);
+      return std::pair<qint64, int>{pid, tokenFd};
+    };
+    const auto [first, firstToken] = startEarly(1, R"({"type":"win1"})");
+    const auto [second, secondToken] = startEarly(2, R"({"type":"other"})");
+    const auto [third, thirdToken] = startEarly(3, R"({"type":"win3"})");
+    QVERIFY(first > 0 && second > 0 && third > 0);
+    ::kill(pid_t(third), SIGKILL);
+    QVERIFY(launcher->waitForEnd(third, 5000));
+    QTest::qWait(200);  // the end is reported to whoever listens from the event loop
+
+    HostMessenger host("/nonexistent/tappora", nullptr, address.token);
+    host.useLauncher(launcher.get());
+    host.onExit = [] {};
+    host.adoptEarlyWindow(1, R"({"type":"win1"})", first, firstToken);
+    host.adoptEarlyWindow(2, R"({"type":"other"})", second, secondToken);
+    host.adoptEarlyWindow(3, R"({"type":"win3"})", third, thirdToken);
+    QList<qint64> hostPids;
+    host.setMethodHandler([&](std::string method, Json args, int) -> QCoro::Task<> {
+      if (method == "host_pid") hostPids << args.at(0).get<qint64>();
+      co_return;
+    });
+    QVERIFY(host.listen(address.socketPath));
+    QCOMPARE(runTaskFor(host.createWindow(R"({"type":"win1"})")), 1);
+    QCOMPARE(host.childPid(1), first);
+    QCOMPARE(runTaskFor(host.createWindow(R"({"type":"win2"})")), 2);
+    QVERIFY(host.childPid(2) != second);
+    QTRY_VERIFY(!alive(second));
+    QCOMPARE(runTaskFor(host.createWindow(R"({"type":"win3"})")), 3);
+    QVERIFY(host.childPid(3) != third);
+    QTRY_COMPARE(hostPids.size(), 3);
+    const std::vector<qint64> pids{host.childPid(1), host.childPid(2), host.childPid(3)};
+    host.exitApplication();
+    for (qint64 pid : pids) QVERIFY(!alive(pid));
+  }
+
   // Without window 0 the launcher ends, and what it launched ends with it: no orphans.
   void endsWithWindowZero() {
     const qint64 waiting = launcher->launch("t", {"wait"}, {}, -1, "");

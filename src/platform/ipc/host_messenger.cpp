@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -57,11 +58,17 @@ HostMessenger::~HostMessenger() {
   endChildren();
 }
 
-bool HostMessenger::listen() {
+HostMessenger::Address HostMessenger::newAddress() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
-  const QString path = dir + "/tappora-" + QString::number(QCoreApplication::applicationPid()) + "-" +
-                       QString::fromLatin1(randomHex(4));
+  return {dir + "/tappora-" + QString::number(QCoreApplication::applicationPid()) + "-" +
+              QString::fromLatin1(randomHex(4)),
+          randomHex(32)};
+}
+
+bool HostMessenger::listen() { return listen(newAddress().socketPath); }
+
+bool HostMessenger::listen(const QString& path) {
   if (!server_.listen(path)) {
     logLine("Could not open the window host socket: " + server_.errorString().toStdString());
     return false;
@@ -69,12 +76,41 @@ bool HostMessenger::listen() {
   return true;
 }
 
+qint64 HostMessenger::launchWindow(WindowLauncher& launcher, int id, const std::string& json,
+                                   const QString& socketPath, int tokenFd) {
+  return launcher.launch("tappora-win" + std::to_string(id), {"multi_window", std::to_string(id), json},
+                         {{"TAPPORA_HOST_SOCKET", socketPath.toStdString()}}, tokenFd, "TAPPORA_HOST_TOKEN_FD");
+}
+
+qint64 HostMessenger::launchEarlyWindow(WindowLauncher& launcher, int id, const std::string& json,
+                                        const QString& socketPath, int& tokenFd) {
+  // A socket rather than a pipe: the window may end before the token is sent, and a send to a
+  // socket nobody reads fails without a SIGPIPE.
+  int fds[2];
+  tokenFd = -1;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return -1;
+  const qint64 pid = launchWindow(launcher, id, json, socketPath, fds[0]);
+  ::close(fds[0]);
+  if (pid <= 0) {
+    ::close(fds[1]);
+    return -1;
+  }
+  tokenFd = fds[1];
+  return pid;
+}
+
+void HostMessenger::adoptEarlyWindow(int id, std::string json, qint64 pid, int tokenFd) {
+  early_.push_back({id, std::move(json), pid, tokenFd});
+}
+
 QString HostMessenger::socketPath() const { return server_.path(); }
 
 void HostMessenger::useLauncher(WindowLauncher* launcher) {
   if (launcher_) launcher_->disconnect(this);
   launcher_ = launcher;
-  if (launcher_) connect(launcher_, &WindowLauncher::ended, this, &HostMessenger::launchedEnded);
+  if (!launcher_) return;
+  connect(launcher_, &WindowLauncher::ended, this, &HostMessenger::launchedEnded);
+  launcher_->watchEnds();
 }
 
 QCoro::Task<int> HostMessenger::createWindow(std::string json) {
@@ -83,8 +119,24 @@ QCoro::Task<int> HostMessenger::createWindow(std::string json) {
   Child c;
   c.id = id;
   c.json = std::move(json);
+  auto early = std::find_if(early_.begin(), early_.end(), [&](const EarlyWindow& e) { return e.id == id; });
+  if (early != early_.end()) {
+    // Already on its way, waiting for the token: it connects once it has read it. The token goes
+    // out only now, so that its hello finds its window known.
+    const bool given = early->json == c.json &&
+                       ::send(early->tokenFd, token_.constData(), std::size_t(token_.size()), MSG_NOSIGNAL) ==
+                           token_.size();
+    if (given) {
+      c.launchedPid = early->pid;
+      c.connected = std::make_shared<Completion>();
+    } else {
+      ::kill(pid_t(early->pid), SIGTERM);  // started for another window, or ended meanwhile
+    }
+    ::close(early->tokenFd);
+    early_.erase(early);
+  }
   children_.push_back(std::move(c));
-  startProcess(id);
+  if (!child(id)->launchedPid) startProcess(id);
   auto connected = child(id)->connected;
   co_await connected->wait<MessageError>();
   co_return id;
@@ -125,9 +177,7 @@ void HostMessenger::startProcess(int id) {
 bool HostMessenger::launch(Child& c) {
   if (!launcher_) return false;
   const int tokenFd = secretPipe(token_);
-  const qint64 pid =
-      launcher_->launch("tappora-win" + std::to_string(c.id), {"multi_window", std::to_string(c.id), c.json},
-                        {{"TAPPORA_HOST_SOCKET", socketPath().toStdString()}}, tokenFd, "TAPPORA_HOST_TOKEN_FD");
+  const qint64 pid = launchWindow(*launcher_, c.id, c.json, socketPath(), tokenFd);
   if (tokenFd >= 0) ::close(tokenFd);  // the child has its own copy now
   if (pid > 0) {
     c.launchedPid = pid;
@@ -152,6 +202,12 @@ void HostMessenger::processEnded(int id, QProcess* process, const std::string& w
 }
 
 void HostMessenger::launchedEnded(qint64 pid, int exitCode, bool crashed) {
+  // An early window that ends before it is taken over is started anew when it is asked for.
+  std::erase_if(early_, [&](EarlyWindow& e) {
+    if (e.pid != pid) return false;
+    ::close(e.tokenFd);
+    return true;
+  });
   auto it = std::find_if(children_.begin(), children_.end(), [pid](const Child& c) { return c.launchedPid == pid; });
   if (it == children_.end()) return;  // an earlier run of a window
   const int id = it->id;
@@ -223,6 +279,11 @@ qint64 HostMessenger::childPid(int id) {
 }
 
 void HostMessenger::endChildren() {
+  // Early windows never taken over end with us.
+  for (EarlyWindow& e : std::exchange(early_, {})) {
+    ::close(e.tokenFd);
+    ::kill(pid_t(e.pid), SIGTERM);
+  }
   // Ending a process reports it at once (processEnded), which lets go of it: hold our own
   // pointers while they end.
   std::vector<QPointer<QProcess>> running;

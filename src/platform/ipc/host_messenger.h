@@ -26,6 +26,14 @@ class HostMessenger final : public QObject, public MessengerCore {
   // A sub-window that ends on its own is started again at most this often within a minute.
   static constexpr int maxRestartsPerMinute = 3;
 
+  // Where a host listens and the secret its windows prove themselves with, chosen before the host
+  // exists: window 0 starts its overlays before its toolkit (see adoptEarlyWindow).
+  struct Address {
+    QString socketPath;
+    QByteArray token;
+  };
+  static Address newAddress();
+
   // `executable` is started for every sub-window (normally this program itself). `token` is the
   // secret a sub-window proves itself with; empty means a fresh random one.
   explicit HostMessenger(QString executable, QObject* parent = nullptr, QByteArray token = {});
@@ -43,8 +51,19 @@ class HostMessenger final : public QObject, public MessengerCore {
   // The process id of a sub-window however it was started; 0 when it does not run.
   qint64 childPid(int id);
 
-  // Opens the private socket; false (with a console line) when it cannot listen.
+  // Opens the private socket (at a new path, or at `path`); false (with a console line) when it
+  // cannot listen.
   bool listen();
+  bool listen(const QString& path);
+  // Starts window `id` through `launcher` before a host listens at `socketPath`: the window waits
+  // for the token on a channel whose write end is put in `tokenFd` (for adoptEarlyWindow). Its
+  // process id, or -1.
+  static qint64 launchEarlyWindow(WindowLauncher& launcher, int id, const std::string& json,
+                                  const QString& socketPath, int& tokenFd);
+  // A window started by launchEarlyWindow() before this host existed, with the write end of its
+  // token channel (ours from now on): createWindow() with the same id and object gives it the token
+  // and takes it over instead of starting one.
+  void adoptEarlyWindow(int id, std::string json, qint64 pid, int tokenFd);
   QString socketPath() const;
   int strangerCount() const { return static_cast<int>(strangers_.size()); }
 
@@ -70,6 +89,12 @@ class HostMessenger final : public QObject, public MessengerCore {
     std::shared_ptr<Completion> connected;
     std::deque<std::chrono::steady_clock::time_point> restarts;
   };
+  struct EarlyWindow {
+    int id;
+    std::string json;
+    qint64 pid;
+    int tokenFd;
+  };
   struct Route {  // a call from one sub-window to another, waiting for the target's reply
     QPointer<QLocalSocket> origin;
     qint64 originCallId;
@@ -93,12 +118,15 @@ class HostMessenger final : public QObject, public MessengerCore {
   Child* childOf(const QLocalSocket* socket);
   void reply(QLocalSocket* socket, qint64 callId, bool ok, const std::string& error, Json extra = nullptr);
   void endChildren();
+  static qint64 launchWindow(WindowLauncher& launcher, int id, const std::string& json, const QString& socketPath,
+                             int tokenFd);
 
   QString executable_;
   WindowLauncher* launcher_ = nullptr;
   QByteArray token_;
   LocalListener server_;
   std::vector<Child> children_;
+  std::vector<EarlyWindow> early_;  // started before the host, not taken over yet
   std::map<QLocalSocket*, FrameReader> readers_;
   std::deque<QLocalSocket*> strangers_;  // connected, not yet identified, oldest first
   int strangersClosed_ = 0;

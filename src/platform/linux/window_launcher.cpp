@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
@@ -216,10 +217,7 @@ WindowLauncher::~WindowLauncher() {
 
 qint64 WindowLauncher::launch(const std::string& name, const std::vector<std::string>& arguments,
                               const Environment& environment, int inheritedFd, const std::string& fdVariable) {
-  if (!notifier_ && channel_ >= 0) {
-    notifier_ = new QSocketNotifier(channel_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { read(0); });
-  }
+  watchEnds();
   std::vector<std::string> fields{name, fdVariable, std::to_string(arguments.size())};
   fields.insert(fields.end(), arguments.begin(), arguments.end());
   fields.push_back(std::to_string(environment.size()));
@@ -238,6 +236,14 @@ qint64 WindowLauncher::launch(const std::string& name, const std::vector<std::st
     }
     if (!read(5000)) return -1;
   }
+}
+
+void WindowLauncher::watchEnds() {
+  // A notifier needs the toolkit's event loop: windows launched before it exists are watched from
+  // the first call after.
+  if (notifier_ || channel_ < 0 || !QCoreApplication::instance()) return;
+  notifier_ = new QSocketNotifier(channel_, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { read(0); });
 }
 
 bool WindowLauncher::waitForEnd(qint64 pid, int ms) {
