@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <string_view>
+#include <vector>
+
 #include <QApplication>
 
 #include "app/command_line.h"
@@ -18,6 +21,7 @@
 #include "core/log.h"
 #include "core/messages.h"
 #include "fonts/app_fonts.h"
+#include "key_overlay/panel.h"
 #include "key_overlay/sound_handler.h"
 #include "platform/evdev/helper_input_hook.h"
 #include "platform/executable_path.h"
@@ -31,6 +35,7 @@
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_keymap.h"
 #include "platform/wayland/wayland_outputs.h"
+#include "platform/window_launcher.h"
 
 namespace {
 
@@ -78,17 +83,21 @@ int runKeyOverlay(QApplication& app, SubWindow& w) {
 
 int runMouseOverlay(QApplication& app, SubWindow& w) {
   const auto pointer = createPointerSource();
-  // Window 0 starts the overlays: it is their parent process.
+  // Window 0 starts the overlays and may have made them through its launcher: its process is the
+  // one at the other end of the connection.
   // No Wayland compositor tells a program where the pointer is over other programs' windows (the
   // XWayland pointer is only known over X11 windows): there the ring is not shown at all.
-  MouseOverlayRole role(
-      {w.messenger, w.hook, w.timers, *pointer, w.cacheState, static_cast<long>(::getppid()), !w.waylandSession});
+  MouseOverlayRole role({w.messenger, w.hook, w.timers, *pointer, w.cacheState,
+                         static_cast<long>(w.messenger.hostProcessId()), !w.waylandSession});
   fireAndForget(role.runMouseOverlayApp(), "The cursor overlay could not start");
   return app.exec();
 }
 
 int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString& assetRoot,
                  std::unique_ptr<WaylandConnection> wayland) {
+  // The keystroke overlay draws a first keycap while window 0 may still be starting (see
+  // startEarly): its fonts are then ready before the first key.
+  if (launch.role == WindowRole::keyOverlay) prepareKeycapDrawing(CacheState());
   ClientMessenger messenger(launch.windowId);
   if (!messenger.connectToHost()) return 1;
   WindowController controller(launch.windowId);
@@ -123,7 +132,7 @@ int runSubWindow(QApplication& app, const LaunchArguments& launch, const QString
   }
 }
 
-int runMainWindow(QApplication& app, const QString& assetRoot) {
+int runMainWindow(QApplication& app, const QString& assetRoot, EarlyStart& early) {
   // Every connection to the window host takes a descriptor: allow as many as the system lets us.
   raiseDescriptorLimit();
   // One Tappora per user and display: a second start shows the first one's window and ends.
@@ -138,8 +147,8 @@ int runMainWindow(QApplication& app, const QString& assetRoot) {
       logLine("Tappora is already running on this display but does not answer.");
       return 1;
   }
-  HostMessenger host(QCoreApplication::applicationFilePath());
-  if (!host.listen()) return 1;
+  HostMessenger host(QCoreApplication::applicationFilePath(), nullptr, early.address.token);
+  if (!takeOverEarlyStart(early, host)) return 1;
   instance.onShowRequested = [&host] {
     fireAndForget(host.invokeMethod(settingsWindowId, message::show), "Showing the settings window failed");
   };
@@ -176,6 +185,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString assetRoot = QString::fromStdString(assets.root.string());
+  app_fonts::setAppDir(assetRoot);
+  // Window 0 makes the launcher of its sub-windows now, before Qt starts any thread, and has it
+  // start the overlays; a sub-window that the launcher makes comes back here and goes on with its
+  // own launch arguments.
+  EarlyStart early;
+  std::vector<char*> subWindowArgv;
+  std::vector<std::string> subWindowArguments;
+  if (argc < 2 || std::string_view(argv[1]) != "multi_window") early = startEarly(subWindowArguments);
+  if (!subWindowArguments.empty()) {
+    subWindowArgv.push_back(argv[0]);
+    for (std::string& a : subWindowArguments) subWindowArgv.push_back(a.data());
+    subWindowArgv.push_back(nullptr);
+    argc = int(subWindowArgv.size()) - 1;
+    argv = subWindowArgv.data();
+  }
   // The overlays of a Wayland session whose compositor offers layer-shell are layer surfaces of
   // a connection of their own: the toolkit then needs no display of its own (nor XWayland).
   std::unique_ptr<WaylandConnection> wayland;
@@ -184,7 +208,6 @@ int main(int argc, char** argv) {
     if (wayland && layerShellAvailable(*wayland) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  app_fonts::setAppDir(assetRoot);
   auto application = startApplication(argc, argv);
   QApplication& app = *application;
   QApplication::setApplicationName("tappora");
@@ -197,5 +220,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto& launch = std::get<LaunchArguments>(parsed);
-  return launch.subWindow ? runSubWindow(app, launch, assetRoot, std::move(wayland)) : runMainWindow(app, assetRoot);
+  return launch.subWindow ? runSubWindow(app, launch, assetRoot, std::move(wayland))
+                          : runMainWindow(app, assetRoot, early);
 }

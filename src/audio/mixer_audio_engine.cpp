@@ -1,5 +1,7 @@
 #include "audio/mixer_audio_engine.h"
 
+#include "core/thread_priority.h"
+
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -78,7 +80,11 @@ QCoro::Task<SoundSource> MixerAudioEngine::loadAsset(QString filePath) {
   const int rate = options_.sampleRate;
   QThreadPool::globalInstance()->start([promise, filePath, rate] {
     DecodedSound decoded{nullptr, "Unable to decode " + filePath.toStdString()};
-    runGuarded("Decoding a sound failed", [&] { decoded = decodeSoundFile(filePath, rate); });
+    {
+      // A pack is decoded as the windows start: it waits behind them on a busy machine.
+      BackgroundPriority background;
+      runGuarded("Decoding a sound failed", [&] { decoded = decodeSoundFile(filePath, rate); });
+    }
     promise->addResult(std::move(decoded));
     promise->finish();
   });

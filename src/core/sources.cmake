@@ -20,5 +20,7 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/build_info.h
   ${CMAKE_CURRENT_LIST_DIR}/asset_root.h
   ${CMAKE_CURRENT_LIST_DIR}/asset_root.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/thread_priority.h
+  ${CMAKE_CURRENT_LIST_DIR}/thread_priority.cpp
   ${CMAKE_BINARY_DIR}/generated/build_info.cpp
 )

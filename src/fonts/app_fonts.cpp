@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QRegularExpression>
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -43,19 +44,44 @@ QString addFont(const QString& path) {
 }
 
 // The glyph names of the Debian package's stylesheet map: lines such as `"arrow_left": e5de,`.
-std::unordered_map<std::string, char32_t> readMaterialMap() {
+// Read with a plain scan: a regular expression over the 50 kB took several milliseconds of each
+// window's start.
+std::unordered_map<std::string, char32_t> parseMaterialMap(std::string_view text) {
   std::unordered_map<std::string, char32_t> map;
-  QFile file(QString::fromLatin1(materialMapPath));
-  if (!file.open(QIODevice::ReadOnly)) return map;
-  static const QRegularExpression line(QStringLiteral("\"([a-z0-9_]+)\"\\s*:\\s*([0-9a-fA-F]+)"));
-  auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
-  while (it.hasNext()) {
-    const auto m = it.next();
-    bool ok = false;
-    const uint cp = m.captured(2).toUInt(&ok, 16);
-    if (ok) map.emplace(m.captured(1).toStdString(), cp);
+  auto isName = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  auto hexValue = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
+    std::size_t i = at + 1;
+    while (i < text.size() && isName(text[i])) ++i;
+    if (i == at + 1 || i >= text.size() || text[i] != '"') continue;
+    const std::string_view name = text.substr(at + 1, i - at - 1);
+    ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    if (i >= text.size() || text[i] != ':') continue;
+    ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    std::uint64_t value = 0;
+    const std::size_t digitsFrom = i;
+    for (; i < text.size() && hexValue(text[i]) >= 0; ++i)
+      value = std::min<std::uint64_t>(value * 16 + std::uint64_t(hexValue(text[i])), 0x100000000);
+    if (i == digitsFrom || value > 0xFFFFFFFF) continue;
+    map.emplace(std::string(name), char32_t(value));
+    at = i - 1;
   }
   return map;
+}
+
+std::unordered_map<std::string, char32_t> readMaterialMap() {
+  QFile file(QString::fromLatin1(materialMapPath));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray text = file.readAll();
+  return parseMaterialMap(std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 // The few glyphs the keycaps use, for a machine whose icon package lacks the stylesheet map.

@@ -56,6 +56,16 @@ void paintStillPanel(QPainter& painter, QPointF origin, Argb window,
   painter.restore();
 }
 
+void prepareKeycapDrawing(const CacheState& settings) {
+  std::vector<std::unique_ptr<KeyCapTheme>> keycaps;
+  keycaps.push_back(getThemeWidget(QString::fromStdString(settings.keystroke_theme_name), KeyCode::KeyA,
+                                   settings.keystroke_theme_scheme_name));
+  QImage scratch(stillPanelSize(keycaps).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  scratch.fill(Qt::transparent);
+  QPainter painter(&scratch);
+  paintStillPanel(painter, QPointF(0, 0), settings.keystroke_theme_scheme_name.window, keycaps);
+}
+
 KeyOverlayApp::KeyOverlayApp(Observable<CacheState>& cacheState, Observable<KeyMap>& keySignal,
                              Observable<bool>& hoverSignal, TimerSource& timers, QWidget* parent)
     : QWidget(parent), cacheState_(cacheState), keySignal_(keySignal), hoverSignal_(hoverSignal), timers_(timers) {

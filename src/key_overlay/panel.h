@@ -34,6 +34,11 @@ QSizeF stillPanelSize(const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps);
 void paintStillPanel(QPainter& painter, QPointF origin, Argb window,
                      const std::vector<std::unique_ptr<KeyCapTheme>>& keycaps);
 
+// Draws a still panel with one letter keycap of the template and scheme of `settings` into a
+// scratch image and drops it. The keycap fonts, their engines and glyphs are loaded then, rather
+// than on the way of the first key: the keystroke overlay does this while it waits for window 0.
+void prepareKeycapDrawing(const CacheState& settings);
+
 class KeyOverlayApp : public QWidget {
   Q_OBJECT
 

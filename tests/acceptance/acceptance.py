@@ -181,7 +181,7 @@ class Run:
 
     def start_and_count(self, what):
         self.tappora.start()
-        wait_until(lambda: len(self.tappora.pids()) == 3, 30, "three Tappora processes")
+        wait_until(lambda: len(self.tappora.pids()) == 4, 30, "the three Tappora windows and their launcher")
         wait_until(self.settings_window, 30, "the settings window")
         time.sleep(1.5)  # the overlays ask for the settings once they are up
         step("%s: three processes run %s" % (what, self.tappora.executable))
@@ -302,7 +302,7 @@ class Run:
         window = self.settings_window()
         self.ui.click("Close")
         wait_until(lambda: not self.settings_window(), 10, "the settings window to hide")
-        assert len(self.tappora.pids()) == 3, "closing the window ended a process"
+        assert len(self.tappora.pids()) == 4, "closing the window ended a process"
         step('"Close" hides the settings window; the three processes still run')
         x, y = self.tray_icon()
         self.desktop.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])

@@ -4,7 +4,7 @@
 // test artefacts), hides the keystroke band at once when "Keystroke" goes off, changes the ring
 // around the pointer from the Cursor page and the typing sound (written by SDL's disk driver)
 // from the Sounds page, shows both pages in both themes, moves by its drag strip, hides on close
-// and comes back from the tray, stays single, and ends all three processes on "Exit".
+// and comes back from the tray, stays single, and ends every process of it on "Exit".
 
 #include "live_app.h"
 #include "live_desktop.h"
@@ -123,14 +123,16 @@ class TestSettingsLive : public QObject {
     }
     return lines.isEmpty() ? "none running" : lines.join("; ");
   }
-  // Window 0 and both overlays. On a loaded machine (the whole suite runs two tests at a time)
-  // they once took more than 20 s, so the wait is long and says when it was slow.
-  bool waitForThreeProcesses() {
+  // Window 0, the launcher it makes for the overlays, and both overlays.
+  static constexpr int processCount = 4;
+  // On a loaded machine (the whole suite runs two tests at a time) they once took more than 20 s,
+  // so the wait is long and says when it was slow.
+  bool waitForAllProcesses() {
     QElapsedTimer clock;
     clock.start();
-    const bool all = QTest::qWaitFor([&] { return processes().size() == 3; }, 60000);
+    const bool all = QTest::qWaitFor([&] { return processes().size() == processCount; }, 60000);
     if (clock.elapsed() > 10000)
-      qWarning("three processes after %lld ms: %s", clock.elapsed(), qPrintable(processReport()));
+      qWarning("all processes after %lld ms: %s", clock.elapsed(), qPrintable(processReport()));
     return all;
   }
   QString audioFile() const { return home_.filePath("audio.raw"); }
@@ -198,7 +200,7 @@ class TestSettingsLive : public QObject {
     startTappora(app_, server_.display(), home_, QProcess::ForwardedChannels, audioFile());
     QVERIFY(app_.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!windowGeometry().isEmpty(), 20000);
-    QVERIFY2(waitForThreeProcesses(), qPrintable(processReport()));
+    QVERIFY2(waitForAllProcesses(), qPrintable(processReport()));
     QTest::qWait(1000);
     window_ = windowGeometry();
     QCOMPARE(window_.size(), QSize(700, 670));
@@ -465,10 +467,10 @@ class TestSettingsLive : public QObject {
     QVERIFY(second.readAll().contains("already running"));
     QTRY_VERIFY_WITH_TIMEOUT(!windowId().isEmpty(), 5000);
     QTest::qWait(500);
-    QCOMPARE(processes().size(), 3);
+    QCOMPARE(processes().size(), processCount);
   }
 
-  void exitEndsAllThree() {
+  void exitEndsEveryProcess() {
     window_ = windowGeometry();
     // "Exit" sits at the bottom of the sidebar; its dialog focuses "Cancel", Tab moves to "Exit".
     clickAt(window_.topLeft() + QPoint(100, 670 - 2 - 16 - 20));
@@ -486,7 +488,7 @@ class TestSettingsLive : public QObject {
 
   void staleLockDoesNotBlockANewStart() {
     startTappora(app_, server_.display(), home_);
-    QVERIFY2(waitForThreeProcesses(), qPrintable(processReport()));
+    QVERIFY2(waitForAllProcesses(), qPrintable(processReport()));
     // Window 0 first: a window 0 that outlives an overlay by a moment would start that overlay again.
     const QList<qint64> all = processes();
     ::kill(pid_t(app_.processId()), SIGKILL);
@@ -495,7 +497,7 @@ class TestSettingsLive : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(processes().size(), 0, 5000);
     startTappora(app_, server_.display(), home_);
     QTRY_VERIFY_WITH_TIMEOUT(!windowId().isEmpty(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(processes().size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(processes().size(), processCount, 20000);
     app_.terminate();
     QTRY_VERIFY_WITH_TIMEOUT(app_.state() == QProcess::NotRunning, 5000);
   }

@@ -39,17 +39,21 @@ std::optional<bool> storedBool(const QString& db, const char* key) {
 }
 
 // The pid of the running child of `parent` started as window `id`, if any.
-std::optional<qint64> windowPid(qint64 parent, int id) {
+std::optional<qint64> windowPid(qint64 app, int id) {
+  auto field = [](const QString& pid, const char* file) {
+    QFile f("/proc/" + pid + "/" + file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  auto parentOf = [&](const QString& pid) {
+    const QByteArray stat = field(pid, "stat");
+    return QString::fromLatin1(stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1));
+  };
+  // Window 0's launcher makes the overlays and names them: "tappora-win1", "tappora-win2".
   for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile stat("/proc/" + entry + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 2 || fields[1].toLongLong() != parent || fields[0] == "Z") continue;
-    QFile cmd("/proc/" + entry + "/cmdline");
-    if (!cmd.open(QIODevice::ReadOnly)) continue;
-    const QList<QByteArray> args = cmd.readAll().split('\0');
-    if (args.size() > 2 && args[1] == "multi_window" && args[2] == QByteArray::number(id)) return entry.toLongLong();
+    if (field(entry, "comm").trimmed() != "tappora-win" + QByteArray::number(id)) continue;
+    const QByteArray stat = field(entry, "stat");
+    if (stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z") continue;
+    if (parentOf(parentOf(entry)) == QString::number(app)) return entry.toLongLong();
   }
   return std::nullopt;
 }

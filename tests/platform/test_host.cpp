@@ -22,6 +22,7 @@ struct ProcInfo {
   qint64 pid;
   QStringList args;
   qulonglong startTicks;
+  QByteArray name;
 };
 
 // Every live process whose parent is `parent`, from /proc.
@@ -39,7 +40,9 @@ std::vector<ProcInfo> childrenOf(qint64 parent) {
     QFile cmd("/proc/" + entry + "/cmdline");
     if (!cmd.open(QIODevice::ReadOnly)) continue;
     QStringList args = QString::fromUtf8(cmd.readAll()).split(QChar(0), Qt::SkipEmptyParts);
-    out.push_back({pid, args, fields[19].toULongLong()});
+    QFile comm("/proc/" + entry + "/comm");
+    const QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    out.push_back({pid, args, fields[19].toULongLong(), name});
   }
   return out;
 }
@@ -81,18 +84,30 @@ class TestHost : public QObject {
     qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
   }
 
+  // Window 0 makes its launcher, which makes window 1 and then window 2 (their names say which;
+  // their command lines are window 0's).
   void startsTwoOverlaysInOrderAndEndsWithItsHost() {
     QProcess main;
     main.setProcessChannelMode(QProcess::ForwardedChannels);
     main.start(TAPPORA_TEST_EXE, {});
     QVERIFY(main.waitForStarted());
-    std::vector<ProcInfo> kids;
-    QTRY_VERIFY_WITH_TIMEOUT((kids = childrenOf(main.processId())).size() == 2, 15000);
+    std::vector<ProcInfo> launchers, kids;
+    QTRY_VERIFY_WITH_TIMEOUT((launchers = childrenOf(main.processId())).size() == 1, 15000);
+    QCOMPARE(launchers[0].name, QByteArray("tappora-launch"));
+    QTRY_VERIFY_WITH_TIMEOUT((kids = childrenOf(launchers[0].pid)).size() == 2, 15000);
     std::sort(kids.begin(), kids.end(), [](auto& a, auto& b) { return a.startTicks < b.startTicks; });
-    QCOMPARE(kids[0].args.mid(1), QStringList({"multi_window", "1", R"({"type":"win1"})"}));
-    QCOMPARE(kids[1].args.mid(1), QStringList({"multi_window", "2", R"({"type":"win2"})"}));
+    // Each names itself right after the launcher's fork.
+    auto namesInOrder = [&] {
+      auto now = childrenOf(launchers[0].pid);
+      std::sort(now.begin(), now.end(), [](auto& a, auto& b) { return a.startTicks < b.startTicks; });
+      std::vector<QByteArray> names;
+      for (const auto& k : now) names.push_back(k.name);
+      return names;
+    };
+    QTRY_COMPARE(namesInOrder(), (std::vector<QByteArray>{"tappora-win1", "tappora-win2"}));
     QTest::qWait(300);
-    QCOMPARE(childrenOf(main.processId()).size(), std::size_t{2});  // exactly two, no more
+    QCOMPARE(childrenOf(main.processId()).size(), std::size_t{1});  // exactly these, no more
+    QCOMPARE(childrenOf(launchers[0].pid).size(), std::size_t{2});
 
     // The token never appears on a command line.
     for (const auto& k : kids)
@@ -100,7 +115,7 @@ class TestHost : public QObject {
 
     ::kill(static_cast<pid_t>(main.processId()), SIGKILL);
     QVERIFY(main.waitForFinished(2000));
-    QTRY_VERIFY_WITH_TIMEOUT(!alive(kids[0].pid) && !alive(kids[1].pid), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(launchers[0].pid) && !alive(kids[0].pid) && !alive(kids[1].pid), 1000);
   }
 
   void messagesReachSubWindows() {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <unistd.h>
 
 void ClientMessenger::end() {
@@ -60,6 +61,14 @@ bool ClientMessenger::connectToHost() {
   }
   send({{"type", "hello"}, {"id", id_}, {"token", token.toStdString()}});
   return true;
+}
+
+qint64 ClientMessenger::hostProcessId() const {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  const auto fd = socket_.socketDescriptor();
+  if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return 0;
+  return peer.pid;
 }
 
 void ClientMessenger::onHandlerInstalled() {

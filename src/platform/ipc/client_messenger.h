@@ -14,6 +14,8 @@ class ClientMessenger final : public QObject, public MessengerCore {
   // Connects with the socket path that the host put in the environment and the token it handed
   // over through an inherited descriptor. False, with a console line, when there is no host.
   bool connectToHost();
+  // The process id of window 0, which hosts this window (0 before the connection).
+  qint64 hostProcessId() const;
 
   int windowId() const override { return id_; }
   QCoro::Task<> invokeMethod(int target, std::string method, Json arguments = nullptr) override;

@@ -2,6 +2,7 @@
 #include "core/log.h"
 
 #include "platform/process_guard.h"
+#include "platform/window_launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -55,11 +58,17 @@ HostMessenger::~HostMessenger() {
   endChildren();
 }
 
-bool HostMessenger::listen() {
+HostMessenger::Address HostMessenger::newAddress() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (dir.isEmpty()) dir = QDir::tempPath();
-  const QString path = dir + "/tappora-" + QString::number(QCoreApplication::applicationPid()) + "-" +
-                       QString::fromLatin1(randomHex(4));
+  return {dir + "/tappora-" + QString::number(QCoreApplication::applicationPid()) + "-" +
+              QString::fromLatin1(randomHex(4)),
+          randomHex(32)};
+}
+
+bool HostMessenger::listen() { return listen(newAddress().socketPath); }
+
+bool HostMessenger::listen(const QString& path) {
   if (!server_.listen(path)) {
     logLine("Could not open the window host socket: " + server_.errorString().toStdString());
     return false;
@@ -67,7 +76,42 @@ bool HostMessenger::listen() {
   return true;
 }
 
+qint64 HostMessenger::launchWindow(WindowLauncher& launcher, int id, const std::string& json,
+                                   const QString& socketPath, int tokenFd) {
+  return launcher.launch("tappora-win" + std::to_string(id), {"multi_window", std::to_string(id), json},
+                         {{"TAPPORA_HOST_SOCKET", socketPath.toStdString()}}, tokenFd, "TAPPORA_HOST_TOKEN_FD");
+}
+
+qint64 HostMessenger::launchEarlyWindow(WindowLauncher& launcher, int id, const std::string& json,
+                                        const QString& socketPath, int& tokenFd) {
+  // A socket rather than a pipe: the window may end before the token is sent, and a send to a
+  // socket nobody reads fails without a SIGPIPE.
+  int fds[2];
+  tokenFd = -1;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return -1;
+  const qint64 pid = launchWindow(launcher, id, json, socketPath, fds[0]);
+  ::close(fds[0]);
+  if (pid <= 0) {
+    ::close(fds[1]);
+    return -1;
+  }
+  tokenFd = fds[1];
+  return pid;
+}
+
+void HostMessenger::adoptEarlyWindow(int id, std::string json, qint64 pid, int tokenFd) {
+  early_.push_back({id, std::move(json), pid, tokenFd});
+}
+
 QString HostMessenger::socketPath() const { return server_.path(); }
+
+void HostMessenger::useLauncher(WindowLauncher* launcher) {
+  if (launcher_) launcher_->disconnect(this);
+  launcher_ = launcher;
+  if (!launcher_) return;
+  connect(launcher_, &WindowLauncher::ended, this, &HostMessenger::launchedEnded);
+  launcher_->watchEnds();
+}
 
 QCoro::Task<int> HostMessenger::createWindow(std::string json) {
   if (!server_.isListening() && !listen()) throw MessageError("the window host is not listening");
@@ -75,8 +119,24 @@ QCoro::Task<int> HostMessenger::createWindow(std::string json) {
   Child c;
   c.id = id;
   c.json = std::move(json);
+  auto early = std::find_if(early_.begin(), early_.end(), [&](const EarlyWindow& e) { return e.id == id; });
+  if (early != early_.end()) {
+    // Already on its way, waiting for the token: it connects once it has read it. The token goes
+    // out only now, so that its hello finds its window known.
+    const bool given = early->json == c.json &&
+                       ::send(early->tokenFd, token_.constData(), std::size_t(token_.size()), MSG_NOSIGNAL) ==
+                           token_.size();
+    if (given) {
+      c.launchedPid = early->pid;
+      c.connected = std::make_shared<Completion>();
+    } else {
+      ::kill(pid_t(early->pid), SIGTERM);  // started for another window, or ended meanwhile
+    }
+    ::close(early->tokenFd);
+    early_.erase(early);
+  }
   children_.push_back(std::move(c));
-  startProcess(id);
+  if (!child(id)->launchedPid) startProcess(id);
   auto connected = child(id)->connected;
   co_await connected->wait<MessageError>();
   co_return id;
@@ -84,6 +144,10 @@ QCoro::Task<int> HostMessenger::createWindow(std::string json) {
 
 void HostMessenger::startProcess(int id) {
   Child* c = child(id);
+  c->ready = false;
+  c->held.clear();
+  c->connected = std::make_shared<Completion>();
+  if (launch(*c)) return;
   auto* process = new QProcess(this);
   process->setProcessChannelMode(forwardChildOutput ? QProcess::ForwardedChannels : QProcess::MergedChannels);
   const int tokenFd = secretPipe(token_);
@@ -95,9 +159,6 @@ void HostMessenger::startProcess(int id) {
   process->setProgram(executable_);
   process->setArguments({"multi_window", QString::number(id), QString::fromStdString(c->json)});
   c->process = process;
-  c->ready = false;
-  c->held.clear();
-  c->connected = std::make_shared<Completion>();
 
   connect(process, &QProcess::finished, this, [this, id, process](int code, QProcess::ExitStatus status) {
     const std::string why = status == QProcess::CrashExit
@@ -113,6 +174,21 @@ void HostMessenger::startProcess(int id) {
   if (tokenFd >= 0) ::close(tokenFd);  // the child has its own copy now
 }
 
+bool HostMessenger::launch(Child& c) {
+  if (!launcher_) return false;
+  const int tokenFd = secretPipe(token_);
+  const qint64 pid = launchWindow(*launcher_, c.id, c.json, socketPath(), tokenFd);
+  if (tokenFd >= 0) ::close(tokenFd);  // the child has its own copy now
+  if (pid > 0) {
+    c.launchedPid = pid;
+    return true;
+  }
+  logLine("The window launcher is gone; window " + std::to_string(c.id) + " is started as a new process");
+  launcher_->disconnect(this);
+  launcher_ = nullptr;
+  return false;
+}
+
 void HostMessenger::processEnded(int id, QProcess* process, const std::string& why) {
   Child* c = child(id);
   if (!c || c->process != process) return;  // an earlier run of this window
@@ -122,6 +198,29 @@ void HostMessenger::processEnded(int id, QProcess* process, const std::string& w
   if (!c || c->process != process) return;
   c->process = nullptr;
   process->deleteLater();
+  runEnded(id, why);
+}
+
+void HostMessenger::launchedEnded(qint64 pid, int exitCode, bool crashed) {
+  // An early window that ends before it is taken over is started anew when it is asked for.
+  std::erase_if(early_, [&](EarlyWindow& e) {
+    if (e.pid != pid) return false;
+    ::close(e.tokenFd);
+    return true;
+  });
+  auto it = std::find_if(children_.begin(), children_.end(), [pid](const Child& c) { return c.launchedPid == pid; });
+  if (it == children_.end()) return;  // an earlier run of a window
+  const int id = it->id;
+  if (it->socket) drain(it->socket);
+  Child* c = child(id);
+  if (!c || c->launchedPid != pid) return;
+  c->launchedPid = 0;
+  runEnded(id, crashed ? "window " + std::to_string(id) + " crashed"
+                       : "window " + std::to_string(id) + " ended with code " + std::to_string(exitCode));
+}
+
+void HostMessenger::runEnded(int id, const std::string& why) {
+  Child* c = child(id);
   childGone(id, why);
   if (exiting_ || !c->everConnected) return;
 
@@ -172,7 +271,19 @@ QProcess* HostMessenger::childProcess(int id) {
   return c ? c->process : nullptr;
 }
 
+qint64 HostMessenger::childPid(int id) {
+  Child* c = child(id);
+  if (!c) return 0;
+  if (c->process) return c->process->processId();
+  return c->launchedPid;
+}
+
 void HostMessenger::endChildren() {
+  // Early windows never taken over end with us.
+  for (EarlyWindow& e : std::exchange(early_, {})) {
+    ::close(e.tokenFd);
+    ::kill(pid_t(e.pid), SIGTERM);
+  }
   // Ending a process reports it at once (processEnded), which lets go of it: hold our own
   // pointers while they end.
   std::vector<QPointer<QProcess>> running;
@@ -183,10 +294,21 @@ void HostMessenger::endChildren() {
       c.process->terminate();
     }
   }
+  std::vector<qint64> launched;
+  for (auto& c : children_)
+    if (c.launchedPid > 0) {
+      launched.push_back(c.launchedPid);
+      ::kill(pid_t(c.launchedPid), SIGTERM);
+    }
   for (const QPointer<QProcess>& process : running) {
     if (!process || process->state() == QProcess::NotRunning) continue;
     if (!process->waitForFinished(1000) && process) process->kill();
     if (process) process->waitForFinished(500);
+  }
+  for (qint64 pid : launched) {
+    if (!launcher_ || launcher_->waitForEnd(pid, 1000)) continue;
+    ::kill(pid_t(pid), SIGKILL);
+    launcher_->waitForEnd(pid, 500);
   }
 }
 
@@ -243,7 +365,8 @@ void HostMessenger::drain(QLocalSocket* socket) {
 
 void HostMessenger::authenticate(QLocalSocket* socket, const Frame& frame) {
   Child* c = frame.type == Frame::Type::hello ? child(static_cast<int>(frame.id)) : nullptr;
-  if (!c || c->socket || !c->process || !sameToken(QByteArray::fromStdString(frame.token), token_)) {
+  const bool running = c && (c->process || c->launchedPid);
+  if (!running || c->socket || !sameToken(QByteArray::fromStdString(frame.token), token_)) {
     logLine("Window host refused a connection without a valid token");
     return dropConnection(socket);
   }

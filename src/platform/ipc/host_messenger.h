@@ -15,6 +15,8 @@
 #include <deque>
 #include <vector>
 
+class WindowLauncher;
+
 class HostMessenger final : public QObject, public MessengerCore {
   Q_OBJECT
  public:
@@ -23,6 +25,14 @@ class HostMessenger final : public QObject, public MessengerCore {
   static constexpr std::size_t maxStrangers = 8;
   // A sub-window that ends on its own is started again at most this often within a minute.
   static constexpr int maxRestartsPerMinute = 3;
+
+  // Where a host listens and the secret its windows prove themselves with, chosen before the host
+  // exists: window 0 starts its overlays before its toolkit (see adoptEarlyWindow).
+  struct Address {
+    QString socketPath;
+    QByteArray token;
+  };
+  static Address newAddress();
 
   // `executable` is started for every sub-window (normally this program itself). `token` is the
   // secret a sub-window proves itself with; empty means a fresh random one.
@@ -33,10 +43,27 @@ class HostMessenger final : public QObject, public MessengerCore {
   std::function<void()> onExit = [] { QCoreApplication::exit(0); };
   // Sub-windows write to our terminal; tests read their output instead.
   bool forwardChildOutput = true;
+  // Sub-windows are made by `launcher` (see platform/window_launcher.h) from now on; as new runs of
+  // the executable when it cannot make one. Their output goes to our terminal.
+  void useLauncher(WindowLauncher* launcher);
+  // The process of a sub-window started as a new run of the executable, if it runs.
   QProcess* childProcess(int id);
+  // The process id of a sub-window however it was started; 0 when it does not run.
+  qint64 childPid(int id);
 
-  // Opens the private socket; false (with a console line) when it cannot listen.
+  // Opens the private socket (at a new path, or at `path`); false (with a console line) when it
+  // cannot listen.
   bool listen();
+  bool listen(const QString& path);
+  // Starts window `id` through `launcher` before a host listens at `socketPath`: the window waits
+  // for the token on a channel whose write end is put in `tokenFd` (for adoptEarlyWindow). Its
+  // process id, or -1.
+  static qint64 launchEarlyWindow(WindowLauncher& launcher, int id, const std::string& json,
+                                  const QString& socketPath, int& tokenFd);
+  // A window started by launchEarlyWindow() before this host existed, with the write end of its
+  // token channel (ours from now on): createWindow() with the same id and object gives it the token
+  // and takes it over instead of starting one.
+  void adoptEarlyWindow(int id, std::string json, qint64 pid, int tokenFd);
   QString socketPath() const;
   int strangerCount() const { return static_cast<int>(strangers_.size()); }
 
@@ -53,13 +80,20 @@ class HostMessenger final : public QObject, public MessengerCore {
   struct Child {
     int id = 0;
     std::string json;  // its creation object, for a restart
-    QProcess* process = nullptr;
+    QProcess* process = nullptr;  // a new run of the executable
+    qint64 launchedPid = 0;       // or a copy made by the launcher
     QLocalSocket* socket = nullptr;
     bool ready = false;     // its handler is installed
     bool everConnected = false;
     std::vector<QByteArray> held;
     std::shared_ptr<Completion> connected;
     std::deque<std::chrono::steady_clock::time_point> restarts;
+  };
+  struct EarlyWindow {
+    int id;
+    std::string json;
+    qint64 pid;
+    int tokenFd;
   };
   struct Route {  // a call from one sub-window to another, waiting for the target's reply
     QPointer<QLocalSocket> origin;
@@ -68,7 +102,10 @@ class HostMessenger final : public QObject, public MessengerCore {
   };
 
   void startProcess(int id);
+  bool launch(Child& c);
   void processEnded(int id, QProcess* process, const std::string& why);
+  void launchedEnded(qint64 pid, int exitCode, bool crashed);
+  void runEnded(int id, const std::string& why);
   void onNewConnection(QLocalSocket* socket);
   void dropConnection(QLocalSocket* socket);
   void drain(QLocalSocket* socket);
@@ -81,11 +118,15 @@ class HostMessenger final : public QObject, public MessengerCore {
   Child* childOf(const QLocalSocket* socket);
   void reply(QLocalSocket* socket, qint64 callId, bool ok, const std::string& error, Json extra = nullptr);
   void endChildren();
+  static qint64 launchWindow(WindowLauncher& launcher, int id, const std::string& json, const QString& socketPath,
+                             int tokenFd);
 
   QString executable_;
+  WindowLauncher* launcher_ = nullptr;
   QByteArray token_;
   LocalListener server_;
   std::vector<Child> children_;
+  std::vector<EarlyWindow> early_;  // started before the host, not taken over yet
   std::map<QLocalSocket*, FrameReader> readers_;
   std::deque<QLocalSocket*> strangers_;  // connected, not yet identified, oldest first
   int strangersClosed_ = 0;
