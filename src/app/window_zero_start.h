@@ -37,7 +37,7 @@ struct EarlyStart {
     int id;
     std::string json;
     qint64 pid;
-    int tokenFd;  // the write end of the pipe the overlay waits on; -1 once handed to the host
+    int tokenFd;  // the write end of the channel the overlay waits on; -1 once handed to the host
     Overlay(int id, std::string json, qint64 pid, int tokenFd);
     Overlay(Overlay&& other) noexcept;
     Overlay& operator=(Overlay&&) = delete;
@@ -46,7 +46,7 @@ struct EarlyStart {
   HostMessenger::Address address;
   std::vector<Overlay> overlays;
   // Last, so that it goes first: without the launcher an overlay still waiting ends at once,
-  // before its pipe closes and it would report that it has no host.
+  // before its token channel closes and it would report that it has no host.
   std::unique_ptr<WindowLauncher> launcher;
 };
 
