@@ -35,7 +35,6 @@
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_keymap.h"
 #include "platform/wayland/wayland_outputs.h"
-#include "platform/window_launcher.h"
 
 namespace {
 
