@@ -33,13 +33,15 @@
 
 namespace {
 
-// Where the page puts its fields, in screen pixels (the browsers run full-screen).
-constexpr QPoint normalField{200, 60};
-constexpr QPoint passwordField{200, 160};
+// Where the page puts its fields, in screen pixels (the browsers run in kiosk mode). A browser may
+// show a bar above the page (Firefox's about its sandbox, 51 pixels high), so the fields are tall
+// enough that a click hits the same field with or without one.
+constexpr QPoint normalField{200, 110};
+constexpr QPoint passwordField{200, 310};
 
 const char* const page = R"(<!doctype html><html><body style="margin:0">
-<input id="normal" style="position:absolute;left:40px;top:40px;width:320px;height:40px">
-<input id="password" type="password" style="position:absolute;left:40px;top:140px;width:320px;height:40px">
+<input id="normal" style="position:absolute;left:40px;top:40px;width:320px;height:100px">
+<input id="password" type="password" style="position:absolute;left:40px;top:240px;width:320px;height:100px">
 </body></html>)";
 
 bool run(const QString& program, const QStringList& arguments, int timeoutMs = 20000) {
