@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QtTest>
+#include <xcb/xcb.h>
 #include <map>
 
 #include "app/key_overlay_app.h"
@@ -378,6 +379,42 @@ class TestPasswordFocus : public QObject {
       openbox.terminate();
       QVERIFY(openbox.waitForFinished(5000));
     }
+  }
+
+  // With no window manager the keys go to the window under the pointer. Moving the pointer out of
+  // the watched window, or a window coming up under the pointer, is heard as events; otherwise no
+  // key asks the server.
+  void pointerFocusIsFollowedByEvents() {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    QWidget left, right, above;
+    const std::pair<QWidget*, QPoint> places[] = {{&left, {0, 300}}, {&right, {400, 300}}, {&above, {0, 300}}};
+    for (const auto& [w, at] : places) {
+      w->setGeometry(QRect(at, QSize(200, 100)));
+      if (w == &above) continue;
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    const auto windowOf = [](const QWidget& w) { return static_cast<std::uint32_t>(w.winId()); };
+    const auto pointTo = [this](int x, int y) {
+      xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)});
+    };
+    X11FocusedWindow focus;
+    pointTo(100, 350);
+    QCOMPARE(focus.current().window, windowOf(left));
+    QVERIFY(focus.watching());
+    pointTo(500, 350);
+    QTRY_COMPARE(focus.current().window, windowOf(right));
+    QVERIFY(focus.watching());
+    pointTo(100, 350);
+    QTRY_COMPARE(focus.current().window, windowOf(left));
+    above.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&above));
+    QTRY_COMPARE(focus.current().window, windowOf(above));
+    pointTo(700, 100);  // over the root: no window has the keys
+    QTRY_COMPARE(focus.current().window, 0u);
+    QVERIFY(!focus.watching());
   }
 };
 

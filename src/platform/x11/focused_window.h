@@ -5,7 +5,8 @@
 // or it goes (DestroyNotify, UnmapNotify), and until one of those is seen asking costs no round
 // trip, only a look at what the connection has received. The owner and class are looked up again
 // only when the focus moved to another window. Where the focus follows the pointer (no window
-// manager set one) every question goes to the server.
+// manager set one), the top-level window under the pointer is watched the same way, for the pointer
+// leaving it.
 
 #include <sys/types.h>
 
@@ -50,13 +51,16 @@ class X11FocusedWindow {
 
  private:
   void describe(std::uint32_t focus);
-  void watch(std::uint32_t window);
+  void watch(std::uint32_t window, bool followsPointer);
   std::uint32_t atom(const char* name);
 
   xcb_connection_t* connection_ = nullptr;
+  std::uint32_t root_ = 0;
   std::uint32_t netWmPid_ = 0;
   unsigned int pending_ = 0;  // the sequence number of the question on its way, 0 for none
   std::uint32_t watched_ = 0;   // the focused window while nothing says the focus left it
   std::uint32_t selected_ = 0;  // the window whose events we asked for last
+  bool followsPointer_ = false;  // watched_ is the window under the pointer
+  bool rootSelected_ = false;
   FocusedWindow focused_;
 };
