@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/command_line.h"
 #include "app/guarded_application.h"
@@ -27,6 +28,7 @@
 #include "platform/executable_path.h"
 #include "platform/ipc/client_messenger.h"
 #include "platform/ipc/host_messenger.h"
+#include "platform/loader_tables.h"
 #include "platform/pointer.h"
 #include "platform/privacy_monitor.h"
 #include "platform/single_instance.h"
@@ -212,6 +214,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("tappora");
   QApplication::setApplicationDisplayName("Tappora");
   QApplication::setQuitOnLastWindowClosed(false);
+  // Each window has started well within this; what the loader read for it is not needed again.
+  QTimer::singleShot(3000, &releaseLoaderTables);
 
   const auto parsed = parseLaunchArguments(QApplication::arguments().mid(1));
   if (const auto* error = std::get_if<std::string>(&parsed)) {

@@ -20,6 +20,7 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process_guard.h
   ${CMAKE_CURRENT_LIST_DIR}/window_launcher.h
+  ${CMAKE_CURRENT_LIST_DIR}/loader_tables.h
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_login.h
   ${CMAKE_CURRENT_LIST_DIR}/system_tray.h
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.h

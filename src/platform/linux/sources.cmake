@@ -8,4 +8,5 @@ target_sources(tappora_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/arrival_watch.h
   ${CMAKE_CURRENT_LIST_DIR}/arrival_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_launcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loader_tables.cpp
 )
