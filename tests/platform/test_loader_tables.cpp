@@ -47,8 +47,14 @@ class TestLoaderTables : public QObject {
     // Qt is loaded and relocated: its first segment was read.
     const auto before = coreMappings();
     QVERIFY2(before.value(QStringLiteral("r--p 0")).rss > 0, "the tables were read at load");
-    releaseLoaderTables();
-    const auto after = coreMappings();
+    // Another thread of the test (its watchdog) that calls a function for the first time reads
+    // the tables again meanwhile, now and then: the release is then made again.
+    QMap<QString, Mapping> after;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      releaseLoaderTables();
+      after = coreMappings();
+      if (after.value(QStringLiteral("r--p 0")).rss == 0) break;
+    }
     QCOMPARE(after.value(QStringLiteral("r--p 0")).rss, 0ull);
     // Code and relocated data stay as they were.
     for (auto it = before.begin(); it != before.end(); ++it) {
