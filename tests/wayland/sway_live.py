@@ -7,7 +7,8 @@ Checks: the band is a layer surface above the full-screen window and shows the k
 (Control, Shift, then T), leaves the window around it untouched, empties after the keys are
 released; window 1 draws no ring anywhere (sway does not tell where the pointer is); the pointer
 over the band is the full-screen window's; keys are named in the layout of the
-seat's keyboard, followed when it changes (de, then us).
+seat's keyboard, followed when it changes (de, then us); a click on a keycap reaches the window
+below.
 Usage: sway_live.py TAPPORA_EXECUTABLE INPUT_DRIVER [SCREENSHOT_DIR]"""
 
 import os
@@ -20,6 +21,7 @@ from PIL import ImageChops
 from sway_session import Failure, SwaySession, events, run_checks, wait_for
 
 KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T, KEY_Y, KEY_Z = 29, 42, 20, 21, 44
+BTN_RIGHT = 0x111
 
 
 def step(message):
@@ -126,9 +128,36 @@ def main():
         if ImageChops.difference(german_z, us_z).getbbox() is None:
             fail("the key at Z shows the same keycap on a German and a US keyboard")
         step("keys are named in the seat's layout: Y on a German keyboard shows Z, and the layout is followed")
+
+        # A click on a keycap of the band goes to the window below: a right click there opens the
+        # full-screen window's menu at the pointer, under the band (only its edge beside the keycap
+        # shows), and the keycap stays as it was.
+        os.write(writer, events((KEY_LEFTSHIFT, 1)))
+        shown = wait_for("Shift in the band", lambda: band_left(screenshot("shift")))
+        time.sleep(0.3)
+        drive("move %d 50" % (shown + 30))
+        time.sleep(0.2)
+        before = screenshot("before-click")
+        keycap = (shown, 10, shown + 140, 95)
+
+        def menu_opened(image):
+            """What changed on screen apart from the keycap; None when nothing did."""
+            rest = image.copy()
+            rest.paste(before.crop(keycap), keycap[:2])
+            return ImageChops.difference(rest, before).getbbox()
+
+        drive("button %d 1" % BTN_RIGHT)
+        drive("button %d 0" % BTN_RIGHT)
+        after = wait_for("the window below to open its menu", lambda: (lambda s: s if menu_opened(s) else None)(
+            screenshot("menu")))
+        if ImageChops.difference(after.crop(keycap), before.crop(keycap)).getbbox() is not None:
+            fail("the band changed when it was clicked")
+        step("a right click on the Shift keycap opened the full-screen window's menu under the band, at %s; the "
+             "keycap did not change" % (menu_opened(after),))
+        os.write(writer, events((KEY_LEFTSHIFT, 0)))
         os.close(writer)
 
-    run_checks(session, checks, "sway live", 8)
+    run_checks(session, checks, "sway live", 9)
 
 
 if __name__ == "__main__":

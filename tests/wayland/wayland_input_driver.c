@@ -4,6 +4,7 @@
 //   keymap LAYOUT        the keyboard's keymap (xkbcommon names, e.g. "de")
 //   key CODE 1|0         a key (kernel number) down or up
 //   move X Y             the pointer to (X, Y) of an output of 1280 x 720
+//   button CODE 1|0      a pointer button (kernel number) down or up
 
 #define _GNU_SOURCE
 #include <stdio.h>
@@ -79,6 +80,10 @@ int main(void) {
       zwp_virtual_keyboard_v1_key(keyboard, time, (uint32_t)a, b ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     } else if (sscanf(line, "move %d %d", &a, &b) == 2) {
       zwlr_virtual_pointer_v1_motion_absolute(pointer, time, (uint32_t)a, (uint32_t)b, 1280, 720);
+      zwlr_virtual_pointer_v1_frame(pointer);
+    } else if (sscanf(line, "button %d %d", &a, &b) == 2) {
+      zwlr_virtual_pointer_v1_button(pointer, time, (uint32_t)a,
+                                     b ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
       zwlr_virtual_pointer_v1_frame(pointer);
     } else if (sscanf(line, "%31s", word) == 1) {
       return 4;
