@@ -19,7 +19,7 @@
 //
 //   bench_compare --tappora PATH --floor PATH --x-pid PID --server-pid PID --monitor SOURCE
 //                 [--idle S] [--long-idle S] [--long-idle-keys N] [--keys N] [--typing S] [--launches N]
-//                 [--only NAME,...]
+//                 [--only NAME,...] [--terminal on] [--privacy off]
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +60,9 @@ struct Options {
   // in it). Its window id, once started.
   bool terminal = false;
   QString terminalWindow;
+  // With --privacy off, Tappora starts with its Privacy switch off: no check at any key (to tell
+  // the check's share from the focused terminal's own).
+  bool privacyOff = false;
 };
 
 // ---- processes ----
@@ -288,9 +291,11 @@ Result run(const Subject& s, const Options& o, Recording& recording) {
   env.insert("HOME", home.path());
   env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
   env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-  if (s.soundsOff) {
+  if (s.soundsOff || (o.privacyOff && s.name.rfind("tappora", 0) == 0)) {
     QDir().mkpath(home.path() + "/.local/share/tappora");
-    SettingsBox::open(home.path() + "/.local/share/tappora/settings.db")->put("enable_sounds", false);
+    auto settings = SettingsBox::open(home.path() + "/.local/share/tappora/settings.db");
+    if (s.soundsOff) settings->put("enable_sounds", false);
+    if (o.privacyOff) settings->put("hide_in_password_fields", false);
   }
   QProcess proc;
   proc.setProcessEnvironment(env);
@@ -503,6 +508,7 @@ int main(int argc, char** argv) {
     else if (a == "--keys") o.keys = v.toInt();
     else if (a == "--typing") o.typingSeconds = v.toInt();
     else if (a == "--terminal") o.terminal = v == "on";
+    else if (a == "--privacy") o.privacyOff = v == "off";
     else if (a == "--launches") o.launches = v.toInt();
     else if (a == "--only")
       for (const QString& n : v.split(',')) o.only.insert(n.toStdString());
