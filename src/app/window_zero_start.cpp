@@ -3,6 +3,7 @@
 #include "app/launch_arguments.h"
 #include "core/async.h"
 
+#include <cstdlib>
 #include <exception>
 #include <unistd.h>
 
@@ -59,6 +60,9 @@ EarlyStart startEarly(std::vector<std::string>& subWindowArguments) {
   }
   early.launcher = std::move(started.launcher);
   early.address = HostMessenger::newAddress();
+  // Without a display named, window 0 ends at once with one line saying so: overlays started now
+  // would each say it too.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return early;
   for (const auto& [id, json] : overlayWindows()) {
     int tokenFd = -1;
     const qint64 pid = HostMessenger::launchEarlyWindow(*early.launcher, id, json, early.address.socketPath, tokenFd);
