@@ -15,6 +15,8 @@
 using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(Key)
 Q_DECLARE_METATYPE(InputAccess)
+Q_DECLARE_METATYPE(std::vector<RecordedEvent>)
+Q_DECLARE_METATYPE(std::vector<Key>)
 
 namespace {
 
@@ -89,6 +91,44 @@ class TestHelperInputHook : public QObject {
     QVERIFY(run.waitAccess(1));
     QVERIFY(QTest::qWaitFor([&] { return run.seen.keys.size() >= 2; }, 10000));
     QCOMPARE(run.seen.keys, (std::vector<std::pair<Down, Key>>{{Down::down, key}, {Down::up, key}}));
+  }
+
+  // With two layouts, the keys the keymap switches them with are followed, as the compositor does:
+  // Alt+Shift locks the other layout from the next key on, a held switch key chooses it for as
+  // long as it is held (Caps Lock is then the Mode Switch key).
+  void layoutSwitchesAreFollowed_data() {
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<std::vector<RecordedEvent>>("events");
+    QTest::addColumn<std::vector<Key>>("pressed");
+    const Key a(KeyCode::KeyA);
+    const Key ef = Key::typed(U'ф', KeyCode::KeyA);
+    QTest::newRow("Alt+Shift toggles")
+        << "grp:alt_shift_toggle"
+        << std::vector<RecordedEvent>{keyEvent(KEY_A, 1),         keyEvent(KEY_A, 0),         keyEvent(KEY_LEFTALT, 1),
+                                      keyEvent(KEY_LEFTSHIFT, 1), keyEvent(KEY_LEFTSHIFT, 0), keyEvent(KEY_LEFTALT, 0),
+                                      keyEvent(KEY_A, 1),         keyEvent(KEY_A, 0),         keyEvent(KEY_LEFTALT, 1),
+                                      keyEvent(KEY_LEFTSHIFT, 1), keyEvent(KEY_LEFTSHIFT, 0), keyEvent(KEY_LEFTALT, 0),
+                                      keyEvent(KEY_A, 1),         keyEvent(KEY_A, 0)}
+        << std::vector<Key>{a,  Key(KeyCode::AltLeft), Key(KeyCode::ShiftLeft),
+                            ef, Key(KeyCode::AltLeft), Key(KeyCode::ShiftLeft),
+                            a};
+    QTest::newRow("Caps Lock held chooses")
+        << "grp:caps_switch"
+        << std::vector<RecordedEvent>{keyEvent(KEY_CAPSLOCK, 1), keyEvent(KEY_A, 1), keyEvent(KEY_A, 0),
+                                      keyEvent(KEY_CAPSLOCK, 0), keyEvent(KEY_A, 1), keyEvent(KEY_A, 0)}
+        << std::vector<Key>{Key(KeyCode::ModeChange), ef, a};
+  }
+  void layoutSwitchesAreFollowed() {
+    QFETCH(QString, options);
+    QFETCH(std::vector<RecordedEvent>, events);
+    QFETCH(std::vector<Key>, pressed);
+    HookRun run(events, XkbLayout::fromNames("us,ru", {}, options.toStdString()));
+    QVERIFY(run.hook->initialize());
+    QVERIFY(QTest::qWaitFor([&] { return run.seen.keys.size() >= events.size(); }, 10000));
+    std::vector<Key> seen;
+    for (const auto& [type, key] : run.seen.keys)
+      if (type == Down::down) seen.push_back(key);
+    QCOMPARE(seen, pressed);
   }
 
   // AltGr of a German layout is reported as Right Alt that chooses characters.

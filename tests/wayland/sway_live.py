@@ -6,9 +6,9 @@ recorded kernel events, and grim for screenshots.
 Checks: the band is a layer surface above the full-screen window and shows the keys typed
 (Control, Shift, then T), leaves the window around it untouched, empties after the keys are
 released; window 1 draws no ring anywhere (sway does not tell where the pointer is); the pointer
-over the band is the full-screen window's; keys are named in the layout of the
-seat's keyboard, followed when it changes (de, then us); a click on a keycap reaches the window
-below.
+over the band is the full-screen window's; keys are named in the layout of the seat's keyboard,
+followed when it changes (de, then us) and when its keys switch layouts; a click on a keycap
+reaches the window below; an output plugged in later is followed.
 Usage: sway_live.py TAPPORA_EXECUTABLE INPUT_DRIVER [SCREENSHOT_DIR]"""
 
 import os
@@ -20,7 +20,7 @@ from PIL import ImageChops
 
 from sway_session import Failure, SwaySession, events, run_checks, wait_for
 
-KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_T, KEY_Y, KEY_Z = 29, 42, 20, 21, 44
+KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_T, KEY_Y, KEY_Z = 29, 42, 56, 20, 21, 44
 BTN_RIGHT = 0x111
 
 
@@ -58,7 +58,8 @@ def main():
             screenshot("fullscreen")))
         step("a full-screen window covers the output")
 
-        writer = session.start_tappora(tappora)
+        # The band is to show on a second display, which comes later: until then on the only one.
+        writer = session.start_tappora(tappora, settings={"key_stroke_display_number": 2})
         step("tappora-input reads the recorded events")
 
         def band_left(image):
@@ -129,6 +130,21 @@ def main():
             fail("the key at Z shows the same keycap on a German and a US keyboard")
         step("keys are named in the seat's layout: Y on a German keyboard shows Z, and the layout is followed")
 
+        # Two layouts, switched by keys: the compositor tells the active one only to the window with
+        # the keyboard focus, so Tappora follows the keymap's own switch on the keys it reads.
+        drive("keymap de,us grp:alt_shift_toggle")
+        drive("key %d 1" % KEY_LEFTSHIFT)
+        drive("key %d 0" % KEY_LEFTSHIFT)
+        first = keycap(KEY_Y, "de-us-y")
+        os.write(writer, events((KEY_LEFTALT, 1), (KEY_LEFTSHIFT, 1), (KEY_LEFTSHIFT, 0), (KEY_LEFTALT, 0)))
+        wait_for("the band to empty", lambda: band_left(screenshot("switched")) is None)
+        second = keycap(KEY_Z, "de-us-z")
+        if ImageChops.difference(first, us_z).getbbox() is not None:
+            fail("the key at Y in the first (German) layout does not show the keycap of Z")
+        if ImageChops.difference(second, us_z).getbbox() is not None:
+            fail("after Alt+Shift the key at Z does not show Z: the switch to the second (US) layout was missed")
+        step("Alt+Shift switches from the first layout (de) to the second (us), and the keys follow")
+
         # A click on a keycap of the band goes to the window below: a right click there opens the
         # full-screen window's menu at the pointer, under the band (only its edge beside the keycap
         # shows), and the keycap stays as it was.
@@ -155,9 +171,36 @@ def main():
         step("a right click on the Shift keycap opened the full-screen window's menu under the band, at %s; the "
              "keycap did not change" % (menu_opened(after),))
         os.write(writer, events((KEY_LEFTSHIFT, 0)))
+
+        # An output plugged in while Tappora runs: the band is set to show on the second display,
+        # which did not exist when Tappora started (so far it showed on the only one). The next key
+        # shows it on the new output, across its width (its keycaps at its right edge), and the
+        # first output's top stays as it was.
+        session.swaymsg("create_output")
+        session.swaymsg("output HEADLESS-2 resolution 1024x600 position 1280 0")
+
+        def settled():
+            """Both outputs, once neither changes for 0.3 s (the band has gone after the click)."""
+            images = [screenshot("first-output", "HEADLESS-1"), screenshot("second-output", "HEADLESS-2")]
+            time.sleep(0.3)
+            again = [screenshot("first-output", "HEADLESS-1"), screenshot("second-output", "HEADLESS-2")]
+            return images if images[1].size == (1024, 600) and all(
+                ImageChops.difference(a, b).getbbox() is None for a, b in zip(images, again)) else None
+
+        first_before, alone = wait_for("both outputs to be still", settled)
+        os.write(writer, events((KEY_LEFTSHIFT, 1)))
+        changed = wait_for("Shift in the band on the second output", lambda: ImageChops.difference(
+            screenshot("second-output-shift", "HEADLESS-2"), alone).getbbox())
+        if changed[3] > 110 or changed[2] < 1024 - 60:
+            fail("the band on the second output is not in its top rows at its right edge: %s" % (changed,))
+        first = ImageChops.difference(screenshot("first-output-shift", "HEADLESS-1"), first_before).getbbox()
+        if first is not None and first[1] < 110:
+            fail("the band still shows on the first output: %s" % (first,))
+        os.write(writer, events((KEY_LEFTSHIFT, 0)))
+        step("the second display, plugged in after the start, shows the band at %s" % (changed,))
         os.close(writer)
 
-    run_checks(session, checks, "sway live", 9)
+    run_checks(session, checks, "sway live", 11)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import os
 import pwd
 import shutil
 import signal
+import sqlite3
 import struct
 import subprocess
 import tempfile
@@ -131,10 +132,20 @@ class SwaySession:
         os.chown(folder, self.uid, self.gid)
         return os.path.join(folder, os.path.basename(program))
 
-    def start_tappora(self, tappora, extra=None):
-        """Tappora (with its helper and asset tree) and its input helper reading a FIFO; returns
-        the FIFO's writing end."""
+    def start_tappora(self, tappora, extra=None, settings=None):
+        """Tappora (with its helper and asset tree) and its input helper reading a FIFO, with
+        `settings` (name: integer) in its store to begin with; returns the FIFO's writing end."""
         tappora = self.stage(tappora, ["tappora-input", "assets"])
+        if settings:
+            folder = os.path.join(self.env["HOME"], ".local", "share", "tappora")
+            os.makedirs(folder)
+            store = os.path.join(folder, "settings.db")
+            with sqlite3.connect(store) as db:
+                db.execute("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value, kind TEXT NOT NULL)")
+                db.executemany("INSERT INTO settings VALUES (?, ?, 'int')", settings.items())
+            db.close()
+            for path in (os.path.join(self.env["HOME"], ".local"), os.path.dirname(folder), folder, store):
+                os.chown(path, self.uid, self.gid)
         fifo = os.path.join(self.dir, "keys.fifo")
         os.mkfifo(fifo, 0o600)
         os.chown(fifo, self.uid, self.gid)
@@ -143,11 +154,21 @@ class SwaySession:
         # The helper opens the FIFO once window 2 has started it.
         return wait_for("the input helper", lambda: _open_writer(fifo))
 
-    def screenshot(self, name):
+    def swaymsg(self, command):
+        """Runs a sway command (e.g. "create_output") through its IPC socket; returns its answer."""
+        socket = next(os.path.join(self.dir, n) for n in os.listdir(self.dir) if n.startswith("sway-ipc."))
+        done = subprocess.run(self.as_user + ["env", "-i", "SWAYSOCK=" + socket, "swaymsg", command],
+                              capture_output=True, text=True, timeout=20)
+        if done.returncode != 0:
+            raise Failure("swaymsg %s: %s" % (command, done.stdout + done.stderr))
+        return done.stdout
+
+    def screenshot(self, name, output=None):
+        """The whole layout, or only `output` (e.g. "HEADLESS-2")."""
         from PIL import Image
         path = os.path.join(self.dir, name + ".png")
-        subprocess.run(self.as_user + ["env", "-i"] + [f"{k}={v}" for k, v in self.env.items()] + ["grim", path],
-                       check=True, timeout=20)
+        subprocess.run(self.as_user + ["env", "-i"] + [f"{k}={v}" for k, v in self.env.items()] + ["grim"] +
+                       (["-o", output] if output else []) + [path], check=True, timeout=20)
         image = Image.open(path).convert("RGB")
         if self.shots:
             os.makedirs(self.shots, exist_ok=True)

@@ -1,7 +1,8 @@
 // Drives the seat of a wlroots compositor for the tests, where no input device exists: a virtual
 // keyboard with a layout of the tests' choice and a virtual pointer. Reads one command a line on
 // its standard input and answers "ok" once the compositor has handled it:
-//   keymap LAYOUT        the keyboard's keymap (xkbcommon names, e.g. "de")
+//   keymap LAYOUT [OPTIONS]  the keyboard's keymap (xkbcommon names, e.g. "de", or "de,us"
+//                        with options "grp:alt_shift_toggle")
 //   key CODE 1|0         a key (kernel number) down or up
 //   move X Y             the pointer to (X, Y) of an output of 1280 x 720
 //   button CODE 1|0      a pointer button (kernel number) down or up
@@ -41,9 +42,9 @@ static void global_remove(void* data, struct wl_registry* registry, uint32_t nam
 
 static const struct wl_registry_listener registry_listener = {global, global_remove};
 
-static int send_keymap(struct zwp_virtual_keyboard_v1* keyboard, const char* layout) {
+static int send_keymap(struct zwp_virtual_keyboard_v1* keyboard, const char* layout, const char* options) {
   struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  struct xkb_rule_names names = {.layout = layout};
+  struct xkb_rule_names names = {.layout = layout, .options = *options ? options : NULL};
   struct xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (!keymap) return 0;
   char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
@@ -71,11 +72,11 @@ int main(void) {
   uint32_t time = 1;
   setvbuf(stdout, NULL, _IOLBF, 0);
   while (fgets(line, sizeof line, stdin)) {
-    char word[32] = "", text[64] = "";
+    char word[32] = "", text[64] = "", options[64] = "";
     int a = 0, b = 0;
     ++time;
-    if (sscanf(line, "keymap %63s", text) == 1) {
-      if (!send_keymap(keyboard, text)) return 3;
+    if (sscanf(line, "keymap %63s %63s", text, options) >= 1) {
+      if (!send_keymap(keyboard, text, options)) return 3;
     } else if (sscanf(line, "key %d %d", &a, &b) == 2) {
       zwp_virtual_keyboard_v1_key(keyboard, time, (uint32_t)a, b ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     } else if (sscanf(line, "move %d %d", &a, &b) == 2) {

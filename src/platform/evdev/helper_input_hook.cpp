@@ -204,11 +204,21 @@ class HelperInputHook final : public InputHook {
     }
   }
 
+  // The layout switches typed so far, on the keymap in force; a new keymap keeps the locked group.
+  XkbGroupState* groups(const XkbLayout& layout) {
+    if (!groups_ || !groups_->follows(layout))
+      groups_ = std::make_unique<XkbGroupState>(layout, groups_ ? groups_->lockedGroup() : 0);
+    return groups_.get();
+  }
+
   void keyPressed(int keycode) {
     held_.stopRepeat();
     const XkbLayout* layout = layout_.layout();
     if (!layout) return;
-    const int group = layout_.group();
+    // The key is named in the group chosen before it; a switch takes effect from the next key.
+    XkbGroupState* state = groups(*layout);
+    const int group = state->group();
+    state->key(keycode, true);
     const std::optional<Key> key = layout->key(keycode, group);
     if (!key) return;
     const auto [delay, interval] = layout_.repeat();
@@ -220,10 +230,13 @@ class HelperInputHook final : public InputHook {
   }
 
   void keyReleased(int keycode) {
+    if (const XkbLayout* layout = layout_.layout()) groups(*layout)->key(keycode, false);
     if (const std::optional<Key> key = held_.release(keycode)) deliverKey(KeyEvent::Type::up, *key);
   }
 
   void releaseAll() {
+    // What held keys chose ends with them; the locked group stays.
+    if (groups_) groups_->releaseKeys();
     for (const Key key : held_.releaseAll()) deliverKey(KeyEvent::Type::up, key);
     for (std::size_t i = 0; i < buttonsDown_.size(); ++i)
       if (buttonsDown_[i]) buttonEvent(static_cast<std::uint16_t>(0x110 + i), false);
@@ -258,6 +271,7 @@ class HelperInputHook final : public InputHook {
   input_records::Decoder decoder_;
 
   HeldKeys held_;
+  std::unique_ptr<XkbGroupState> groups_;
   std::array<bool, 3> buttonsDown_{};
 
   std::deque<std::function<void(const KeyEvent&)>> keyListeners_;

@@ -3,30 +3,27 @@
 #include <wayland-client.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cstring>
 
 #include "core/log.h"
 
-namespace {
-
-const wl_registry_listener registryListener = {
-    [](void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
-      static_cast<std::vector<WaylandConnection::Global>*>(data)->push_back({name, interface, version});
-    },
-    [](void* data, wl_registry*, std::uint32_t name) {
-      auto* globals = static_cast<std::vector<WaylandConnection::Global>*>(data);
-      std::erase_if(*globals, [name](const WaylandConnection::Global& g) { return g.name == name; });
-    },
+struct WaylandConnection::RegistryListener {
+  static void global(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
+    static_cast<WaylandConnection*>(data)->globalAdded({name, interface, version});
+  }
+  static void globalRemove(void* data, wl_registry*, std::uint32_t name) {
+    static_cast<WaylandConnection*>(data)->globalRemoved(name);
+  }
+  static constexpr wl_registry_listener listener = {global, globalRemove};
 };
-
-}  // namespace
 
 std::unique_ptr<WaylandConnection> WaylandConnection::open() {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return nullptr;
   std::unique_ptr<WaylandConnection> c(new WaylandConnection(display));
   c->registry_ = wl_display_get_registry(display);
-  wl_registry_add_listener(c->registry_, &registryListener, &c->globals_);
+  wl_registry_add_listener(c->registry_, &RegistryListener::listener, c.get());
   if (!c->roundtrip()) return nullptr;
   return c;
 }
@@ -45,19 +42,39 @@ bool WaylandConnection::has(const char* interface) const {
   return false;
 }
 
-std::vector<void*> WaylandConnection::bindAll(const wl_interface* interface, std::uint32_t maxVersion) const {
-  std::vector<void*> bound;
-  for (const Global& g : globals_)
-    if (g.interface == interface->name)
-      bound.push_back(wl_registry_bind(registry_, g.name, interface, std::min(g.version, maxVersion)));
-  return bound;
+void* WaylandConnection::bind(const Global& g, const wl_interface* interface, std::uint32_t maxVersion) const {
+  return wl_registry_bind(registry_, g.name, interface, std::min(g.version, maxVersion));
 }
 
 void* WaylandConnection::bind(const wl_interface* interface, std::uint32_t maxVersion) const {
   for (const Global& g : globals_)
-    if (g.interface == interface->name)
-      return wl_registry_bind(registry_, g.name, interface, std::min(g.version, maxVersion));
+    if (g.interface == interface->name) return bind(g, interface, maxVersion);
   return nullptr;
+}
+
+int WaylandConnection::watchGlobals(GlobalsWatcher watcher) {
+  watchers_.emplace_back(++nextWatcher_, std::move(watcher));
+  return nextWatcher_;
+}
+
+void WaylandConnection::stopWatchingGlobals(int id) {
+  std::erase_if(watchers_, [id](const auto& w) { return w.first == id; });
+}
+
+void WaylandConnection::globalAdded(Global g) {
+  globals_.push_back(g);
+  // A watcher may stop watching, or start another, while it hears.
+  const auto watchers = watchers_;
+  for (const auto& [id, watcher] : watchers) watcher(g, true);
+}
+
+void WaylandConnection::globalRemoved(std::uint32_t name) {
+  const auto it = std::find_if(globals_.begin(), globals_.end(), [name](const Global& g) { return g.name == name; });
+  if (it == globals_.end()) return;
+  const Global g = *it;
+  globals_.erase(it);
+  const auto watchers = watchers_;
+  for (const auto& [id, watcher] : watchers) watcher(g, false);
 }
 
 bool WaylandConnection::roundtrip() {

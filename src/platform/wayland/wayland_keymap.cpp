@@ -34,7 +34,6 @@ class WaylandKeyLayout final : public KeyLayoutSource {
 
   // Until the seat has a keyboard (one may be plugged in later), the system's default layout.
   const XkbLayout* layout() const override { return layout_ ? layout_.get() : fallback_.get(); }
-  int group() const override { return group_; }
   std::pair<int, int> repeat() const override { return repeat_; }
 
  private:
@@ -65,10 +64,6 @@ class WaylandKeyLayout final : public KeyLayoutSource {
     close(fd);
   }
 
-  static void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t group) {
-    static_cast<WaylandKeyLayout*>(data)->group_ = static_cast<int>(group);
-  }
-
   static void repeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
     // Rate is in keys per second; 0 switches repeat off.
     static_cast<WaylandKeyLayout*>(data)->repeat_ = {delay, rate > 0 ? std::max(1, 1000 / rate) : 0};
@@ -80,7 +75,8 @@ class WaylandKeyLayout final : public KeyLayoutSource {
       [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
       [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
       [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {},
-      modifiers,
+      // The modifiers and the group go only to the client with the keyboard focus, never ours.
+      [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
       repeatInfo,
   };
 
@@ -89,7 +85,6 @@ class WaylandKeyLayout final : public KeyLayoutSource {
   wl_keyboard* keyboard_ = nullptr;
   std::unique_ptr<XkbLayout> layout_;
   std::unique_ptr<XkbLayout> fallback_ = XkbLayout::fromNames();
-  int group_ = 0;
   std::pair<int, int> repeat_{600, 40};
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The keyboard layout of a Wayland session: the keymap that the compositor hands every client of
-// its seat (wl_keyboard.keymap), with its repeat timing, followed when it changes. The active
-// group is known only while one of our surfaces has the keyboard focus, which an overlay never
-// has: keys are named in the keymap's first layout.
+// its seat (wl_keyboard.keymap), with its repeat timing, followed when it changes. The compositor
+// tells the active group only to the client with the keyboard focus, which an overlay never is:
+// the input hook follows the keymap's own layout switches on the keys it reads instead.
 
 #include <memory>
 

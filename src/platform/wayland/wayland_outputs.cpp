@@ -22,6 +22,10 @@ DisplayRecord recordOf(const WaylandOutput& o) {
 }  // namespace
 
 struct WaylandOutputs::Listener {
+  struct Context {
+    WaylandOutputs* outputs;
+    WaylandOutput* output;
+  };
   static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
                        int32_t) {}
   static void mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
@@ -52,39 +56,97 @@ struct WaylandOutputs::Listener {
 WaylandOutputs::WaylandOutputs(WaylandConnection& connection, QObject* parent)
     : DisplayService(parent), connection_(connection) {
   manager_ = connection.bind(&zxdg_output_manager_v1_interface, 3);
-  for (void* bound : connection.bindAll(&wl_output_interface, 2)) {
-    auto o = std::make_unique<WaylandOutput>();
-    o->output = static_cast<wl_output*>(bound);
-    wl_output_add_listener(o->output, &Listener::output, o.get());
-    if (manager_) {
-      auto* xdg = zxdg_output_manager_v1_get_xdg_output(static_cast<zxdg_output_manager_v1*>(manager_), o->output);
-      zxdg_output_v1_add_listener(xdg, &Listener::xdg, o.get());
-      xdgOutputs_.push_back(xdg);
+  for (const WaylandConnection::Global& g : connection.globals())
+    if (g.interface == wl_output_interface.name) add(g.name, g.version);
+  connection.roundtrip();
+  connection.roundtrip();
+  for (auto& o : outputs_) o->announced = true;
+  watch_ = connection.watchGlobals([this](const WaylandConnection::Global& g, bool added) {
+    if (g.interface != wl_output_interface.name) return;
+    if (!added) {
+      remove(g.name);
+      return;
     }
-    outputs_.push_back(std::move(o));
-  }
-  connection.roundtrip();
-  connection.roundtrip();
+    add(g.name, g.version);
+    // Its place and size come in its first events: it counts from the answer to this on.
+    WaylandOutput* o = outputs_.back().get();
+    wl_callback* sync = wl_display_sync(connection_.display());
+    static constexpr wl_callback_listener synced = {[](void* data, wl_callback* callback, uint32_t) {
+      wl_callback_destroy(callback);
+      auto* context = static_cast<Listener::Context*>(data);
+      if (!context->output->gone) {
+        context->output->announced = true;
+        emit context->outputs->displaysChanged();
+      }
+      delete context;
+    }};
+    wl_callback_add_listener(sync, &synced, new Listener::Context{this, o});
+    connection_.flush();
+  });
 }
 
 WaylandOutputs::~WaylandOutputs() {
-  for (void* x : xdgOutputs_) zxdg_output_v1_destroy(static_cast<zxdg_output_v1*>(x));
+  connection_.stopWatchingGlobals(watch_);
+  for (auto& o : outputs_) release(*o);
   if (manager_) zxdg_output_manager_v1_destroy(static_cast<zxdg_output_manager_v1*>(manager_));
-  for (auto& o : outputs_) wl_output_destroy(o->output);
+}
+
+void WaylandOutputs::add(std::uint32_t global, std::uint32_t version) {
+  auto o = std::make_unique<WaylandOutput>();
+  o->global = global;
+  o->output =
+      static_cast<wl_output*>(connection_.bind({global, wl_output_interface.name, version}, &wl_output_interface, 3));
+  wl_output_add_listener(o->output, &Listener::output, o.get());
+  if (manager_) {
+    auto* xdg = zxdg_output_manager_v1_get_xdg_output(static_cast<zxdg_output_manager_v1*>(manager_), o->output);
+    zxdg_output_v1_add_listener(xdg, &Listener::xdg, o.get());
+    o->xdg = xdg;
+  }
+  outputs_.push_back(std::move(o));
+}
+
+void WaylandOutputs::remove(std::uint32_t global) {
+  for (auto& o : outputs_)
+    if (o->global == global && !o->gone) {
+      o->gone = true;
+      release(*o);
+      emit displaysChanged();
+    }
+}
+
+void WaylandOutputs::release(WaylandOutput& o) {
+  if (o.xdg) zxdg_output_v1_destroy(static_cast<zxdg_output_v1*>(o.xdg));
+  if (o.output) {
+    if (wl_output_get_version(o.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+      wl_output_release(o.output);
+    else
+      wl_output_destroy(o.output);
+  }
+  o.xdg = nullptr;
+  o.output = nullptr;
+}
+
+std::vector<const WaylandOutput*> WaylandOutputs::present() const {
+  std::vector<const WaylandOutput*> in;
+  for (const auto& o : outputs_)
+    if (o->announced && !o->gone) in.push_back(o.get());
+  return in;
 }
 
 const WaylandOutput* WaylandOutputs::outputAt(QPointF point) const {
-  for (const auto& o : outputs_)
-    if (QRectF(o->position, o->size).contains(point)) return o.get();
-  return outputs_.empty() ? nullptr : outputs_.front().get();
+  const std::vector<const WaylandOutput*> in = present();
+  for (const WaylandOutput* o : in)
+    if (QRectF(o->position, o->size).contains(point)) return o;
+  return in.empty() ? nullptr : in.front();
 }
 
 std::vector<DisplayRecord> WaylandOutputs::getAllDisplays() const {
   std::vector<DisplayRecord> all;
-  for (const auto& o : outputs_) all.push_back(recordOf(*o));
+  for (const WaylandOutput* o : present()) all.push_back(recordOf(*o));
   return all;
 }
 
 DisplayRecord WaylandOutputs::getPrimaryDisplay() const {
-  return outputs_.empty() ? DisplayRecord{} : recordOf(*outputs_.front());
+  const std::vector<const WaylandOutput*> in = present();
+  return in.empty() ? DisplayRecord{} : recordOf(*in.front());
 }

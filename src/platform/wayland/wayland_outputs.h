@@ -1,10 +1,12 @@
 #pragma once
 // The outputs of a Wayland compositor as displays: their names, their places and sizes in the
-// compositor's logical space (xdg-output), their scales, in the order the compositor announced them.
+// compositor's logical space (xdg-output), their scales, in the order the compositor announced them;
+// followed as outputs are plugged in, changed and unplugged.
 
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,10 @@ struct wl_output;
 
 struct WaylandOutput {
   wl_output* output = nullptr;
+  void* xdg = nullptr;       // zxdg_output_v1
+  std::uint32_t global = 0;  // its name in the compositor's registry
+  bool announced = false;    // its place and size are known
+  bool gone = false;         // unplugged: never chosen again (kept for those that pointed at it)
   QString name;
   QString description;
   QPoint position;  // logical
@@ -29,7 +35,6 @@ class WaylandOutputs : public DisplayService {
   explicit WaylandOutputs(WaylandConnection& connection, QObject* parent = nullptr);
   ~WaylandOutputs() override;
 
-  const std::vector<std::unique_ptr<WaylandOutput>>& outputs() const { return outputs_; }
   // The output whose area holds `point` (logical), else the first; null when there is none.
   const WaylandOutput* outputAt(QPointF point) const;
 
@@ -41,9 +46,14 @@ class WaylandOutputs : public DisplayService {
   struct Listener;
 
  private:
-  void changed();
+  void add(std::uint32_t global, std::uint32_t version);
+  void remove(std::uint32_t global);
+  void release(WaylandOutput& o);
+  // The outputs in place: announced and not unplugged.
+  std::vector<const WaylandOutput*> present() const;
+
   WaylandConnection& connection_;
   void* manager_ = nullptr;  // zxdg_output_manager_v1
+  int watch_ = 0;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;
-  std::vector<void*> xdgOutputs_;
 };

@@ -28,12 +28,14 @@ std::unique_ptr<XkbLayout> XkbLayout::fromText(const std::string& keymap) {
   return std::unique_ptr<XkbLayout>(new XkbLayout(context, map));
 }
 
-std::unique_ptr<XkbLayout> XkbLayout::fromNames(const std::string& layout, const std::string& variant) {
+std::unique_ptr<XkbLayout> XkbLayout::fromNames(const std::string& layout, const std::string& variant,
+                                                const std::string& options) {
   xkb_context* context = newContext();
   if (!context) return nullptr;
   xkb_rule_names names{};
   if (!layout.empty()) names.layout = layout.c_str();
   if (!variant.empty()) names.variant = variant.c_str();
+  if (!options.empty()) names.options = options.c_str();
   xkb_keymap* map = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (!map) {
     xkb_context_unref(context);
@@ -63,3 +65,35 @@ bool XkbLayout::repeats(int keycode) const {
 }
 
 int XkbLayout::groups() const { return static_cast<int>(xkb_keymap_num_layouts(keymap_)); }
+
+XkbGroupState::XkbGroupState(const XkbLayout& layout, int locked) : state_(xkb_state_new(layout.keymap_)) {
+  if (state_ && locked > 0) xkb_state_update_mask(state_, 0, 0, 0, 0, 0, static_cast<xkb_layout_index_t>(locked));
+}
+
+XkbGroupState::~XkbGroupState() { xkb_state_unref(state_); }
+
+bool XkbGroupState::follows(const XkbLayout& layout) const {
+  return state_ && xkb_state_get_keymap(state_) == layout.keymap_;
+}
+
+void XkbGroupState::releaseKeys() {
+  if (!state_) return;
+  const xkb_layout_index_t locked = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_LOCKED);
+  xkb_state* fresh = xkb_state_new(xkb_state_get_keymap(state_));
+  if (!fresh) return;
+  xkb_state_unref(state_);
+  state_ = fresh;
+  xkb_state_update_mask(state_, 0, 0, 0, 0, 0, locked);
+}
+
+void XkbGroupState::key(int keycode, bool down) {
+  if (state_) xkb_state_update_key(state_, static_cast<xkb_keycode_t>(keycode), down ? XKB_KEY_DOWN : XKB_KEY_UP);
+}
+
+int XkbGroupState::group() const {
+  return state_ ? static_cast<int>(xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE)) : 0;
+}
+
+int XkbGroupState::lockedGroup() const {
+  return state_ ? static_cast<int>(xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_LOCKED)) : 0;
+}

@@ -10,6 +10,7 @@
 
 struct xkb_context;
 struct xkb_keymap;
+struct xkb_state;
 
 class XkbLayout {
  public:
@@ -19,9 +20,10 @@ class XkbLayout {
 
   // From a keymap in xkbcommon's text form (as a Wayland compositor hands it to its clients).
   static std::unique_ptr<XkbLayout> fromText(const std::string& keymap);
-  // From rules names, e.g. layout "de"; empty names take the system's defaults (XKB_DEFAULT_*
-  // variables, else a US keyboard).
-  static std::unique_ptr<XkbLayout> fromNames(const std::string& layout = {}, const std::string& variant = {});
+  // From rules names, e.g. layout "de" or "us,ru" with options "grp:alt_shift_toggle"; empty
+  // names take the system's defaults (XKB_DEFAULT_* variables, else a US keyboard).
+  static std::unique_ptr<XkbLayout> fromNames(const std::string& layout = {}, const std::string& variant = {},
+                                              const std::string& options = {});
 
   // The keysym that evdev keycode `keycode` (kernel key number + 8) types unshifted in layout
   // `group`; 0 for none.
@@ -34,7 +36,33 @@ class XkbLayout {
   int groups() const;
 
  private:
+  friend class XkbGroupState;
   XkbLayout(xkb_context* context, xkb_keymap* keymap) : context_(context), keymap_(keymap) {}
   xkb_context* context_;
   xkb_keymap* keymap_;
+};
+
+// The layout (group) that the keys typed so far have chosen, as the compositor's own keyboard state
+// has it where the keymap switches layouts by keys (e.g. grp:alt_shift_toggle, or a key held for
+// the second layout). Fed every key press and release.
+class XkbGroupState {
+ public:
+  // Starts with `locked` as the locked group.
+  explicit XkbGroupState(const XkbLayout& layout, int locked = 0);
+  ~XkbGroupState();
+  XkbGroupState(const XkbGroupState&) = delete;
+  XkbGroupState& operator=(const XkbGroupState&) = delete;
+
+  // Whether this follows `layout`'s keymap (it holds that keymap, so a new one never looks the same).
+  bool follows(const XkbLayout& layout) const;
+  void key(int keycode, bool down);
+  // Forgets the keys held (their device went); the locked group stays.
+  void releaseKeys();
+  // The group keys are named in now: the locked one, or the one a held key chooses.
+  int group() const;
+  // The group locked by the keys, without what held keys add.
+  int lockedGroup() const;
+
+ private:
+  xkb_state* state_;
 };
