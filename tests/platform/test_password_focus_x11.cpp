@@ -55,6 +55,15 @@ bool accessibilityEnabled() {
          reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
+// The pseudo-terminals this process holds open.
+QStringList heldTerminals() {
+  QStringList held;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot))
+    if (const QString target = QFile::symLinkTarget(fds.filePath(fd)); target.startsWith("/dev/pts/")) held << target;
+  return held;
+}
+
 }  // namespace
 
 class TestPasswordFocus : public QObject {
@@ -268,6 +277,7 @@ class TestPasswordFocus : public QObject {
     QFETCH(bool, hidden);
     const QString program = place.section(' ', 0, 0);
     const QString where = place.section(' ', 1);
+    const QStringList heldBefore = heldTerminals();
     QProcess client;
     client.setProcessEnvironment(clientEnvironment());
     if (program == "gtk" || program == "qt") {
@@ -318,6 +328,11 @@ class TestPasswordFocus : public QObject {
     } else {
       QVERIFY2(difference > 4, qPrintable(detail));
       QVERIFY2(sounds_.plays == (std::vector<Key>{KeyCode::KeyS, KeyCode::KeyK}), qPrintable(detail));
+    }
+    if (program == "xterm") {
+      // The terminal read at each key is let go of soon after the last one, so that the terminal
+      // sees its shell end.
+      QTRY_COMPARE_WITH_TIMEOUT(heldTerminals(), heldBefore, 5000);
     }
     client.kill();
     client.waitForFinished(5000);

@@ -93,6 +93,27 @@ class TestTerminalPrompt : public QObject {
     QCOMPARE(probe.terminalCount(), before + 2);
   }
 
+  // The terminals read stay open for the next key until release(): a terminal whose last program
+  // closed its side sees the end (its reads fail) only then, and a held terminal still tells a
+  // change of mode.
+  void heldUntilReleased() {
+    Pty pty;
+    pty.setMode(true, true);
+    TerminalPromptProbe probe;
+    QVERIFY(!probe.atPasswordPrompt(getpid()));
+    pty.setMode(false, true);
+    QVERIFY(probe.atPasswordPrompt(getpid()));
+    ::close(pty.slave);
+    pty.slave = -1;
+    ::fcntl(pty.master, F_SETFL, O_NONBLOCK);
+    char c = 0;
+    QCOMPARE(::read(pty.master, &c, 1), ssize_t(-1));
+    QCOMPARE(errno, EAGAIN);  // the probe holds it
+    probe.release();
+    QCOMPARE(::read(pty.master, &c, 1), ssize_t(-1));
+    QCOMPARE(errno, EIO);
+  }
+
   // Processes that hold no terminal, that ended, or that never were.
   void noTerminal() {
     Pty pty;

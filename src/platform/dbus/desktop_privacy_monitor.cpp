@@ -8,6 +8,9 @@
 DesktopPrivacyMonitor::DesktopPrivacyMonitor(QObject* parent) : PrivacyMonitor(parent) {
   connect(&focus_, &AtspiFocusWatcher::passwordFocusedChanged, this, &DesktopPrivacyMonitor::update);
   connect(&lock_, &ScreenLockWatcher::lockedChanged, this, &DesktopPrivacyMonitor::update);
+  releaseTerminals_.setSingleShot(true);
+  releaseTerminals_.setInterval(1000);
+  connect(&releaseTerminals_, &QTimer::timeout, this, [this] { terminal_.release(); });
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     window_ = std::make_unique<X11FocusedWindow>();
     // What the server says about the focused window is taken as it comes, not left to pile up.
@@ -35,6 +38,7 @@ void DesktopPrivacyMonitor::checkAtKey() {
   const FocusedWindow& focused = window_->answer();
   const bool prompt = focused.pid == before ? promptBefore : terminal_.atPasswordPrompt(focused.pid);
   windowPrivate_ = prompt || isPasswordDialogClass(focused.instance, focused.windowClass);
+  releaseTerminals_.start();
   update();
 }
 

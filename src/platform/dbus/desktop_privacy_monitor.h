@@ -3,6 +3,7 @@
 // password field, while the focused X11 window is a password dialog or a terminal at a password
 // prompt (looked at on each key), or while the screen is locked.
 
+#include <QTimer>
 #include <memory>
 
 #include "platform/dbus/accessibility_switch.h"
@@ -38,6 +39,8 @@ class DesktopPrivacyMonitor final : public PrivacyMonitor {
   std::unique_ptr<X11FocusedWindow> window_;
   std::unique_ptr<QSocketNotifier> windowEvents_;
   TerminalPromptProbe terminal_;
+  // Closes the terminals the probe holds a second after the last key.
+  QTimer releaseTerminals_;
   bool windowPrivate_ = false;
   bool private_ = false;
 };
