@@ -1,10 +1,12 @@
 // Cost of the privacy check that runs at every key press: which window has the focus (watched
 // through X events; a round trip only after it moved), whether it is a password dialog, and whether one of its terminals is at a password
-// prompt (its descriptors listed, one tcgetattr per terminal). Runs its own Xvfb with xterm (a
-// shell prompt, then `read -s`) and the Qt test form (a program with no terminal), and times
+// prompt (one tcgetattr per terminal). Runs its own Xvfb with xterm (a shell prompt, then
+// `read -s`) and the Qt test form (a program with no terminal), and times
 // DesktopPrivacyMonitor::checkAtKey(), the terminal part alone and the focused window alone.
+// With a pause between calls, as between the keys of a person typing, the kernel's and the CPU's
+// caches have gone cold at each call, as they have at a real key.
 //
-// Usage: bench_key_check [rounds]   (default 2000, after 100 warm-up calls)
+// Usage: bench_key_check [rounds [pause-ms]]   (default 2000 and 0, after 100 warm-up calls)
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/dbus/desktop_privacy_monitor.h"
@@ -27,9 +30,12 @@ void report(const char* what, std::vector<double> micros) {
   std::printf("%-44s median %6.1f us   p95 %6.1f us   max %7.1f us\n", what, at(0.5), at(0.95), micros.back());
 }
 
+std::chrono::milliseconds pauseBetweenCalls{0};
+
 std::vector<double> time(int rounds, const std::function<void()>& call) {
   std::vector<double> micros;
   for (int i = 0; i < rounds + 100; ++i) {
+    if (pauseBetweenCalls.count() > 0 && i >= 100) std::this_thread::sleep_for(pauseBetweenCalls);
     const auto start = std::chrono::steady_clock::now();
     call();
     const auto end = std::chrono::steady_clock::now();
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // the accessibility part is not timed here
   QGuiApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+  pauseBetweenCalls = std::chrono::milliseconds(argc > 2 ? std::max(0, std::atoi(argv[2])) : 0);
 
   QProcess xterm;
   xterm.start(QStringLiteral("xterm"), {"-geometry", "60x8+0+0", "-e", "bash", "--norc", "--noprofile"});
