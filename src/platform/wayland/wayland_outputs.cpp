@@ -22,10 +22,6 @@ DisplayRecord recordOf(const WaylandOutput& o) {
 }  // namespace
 
 struct WaylandOutputs::Listener {
-  struct Context {
-    WaylandOutputs* outputs;
-    WaylandOutput* output;
-  };
   static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
                        int32_t) {}
   static void mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
@@ -51,6 +47,17 @@ struct WaylandOutputs::Listener {
     static_cast<WaylandOutput*>(data)->description = QString::fromUtf8(d);
   }
   static constexpr zxdg_output_v1_listener xdg = {position, size, xdgDone, name, description};
+
+  // An output plugged in counts once the compositor answered a sync sent after its binding: its
+  // first events (place, size, name) came before.
+  static void synced(void* data, wl_callback* callback, uint32_t) {
+    wl_callback_destroy(callback);
+    auto* o = static_cast<WaylandOutput*>(data);
+    o->sync = nullptr;
+    o->announced = true;
+    emit o->owner->displaysChanged();
+  }
+  static constexpr wl_callback_listener sync = {synced};
 };
 
 WaylandOutputs::WaylandOutputs(WaylandConnection& connection, QObject* parent)
@@ -68,19 +75,9 @@ WaylandOutputs::WaylandOutputs(WaylandConnection& connection, QObject* parent)
       return;
     }
     add(g.name, g.version);
-    // Its place and size come in its first events: it counts from the answer to this on.
     WaylandOutput* o = outputs_.back().get();
-    wl_callback* sync = wl_display_sync(connection_.display());
-    static constexpr wl_callback_listener synced = {[](void* data, wl_callback* callback, uint32_t) {
-      wl_callback_destroy(callback);
-      auto* context = static_cast<Listener::Context*>(data);
-      if (!context->output->gone) {
-        context->output->announced = true;
-        emit context->outputs->displaysChanged();
-      }
-      delete context;
-    }};
-    wl_callback_add_listener(sync, &synced, new Listener::Context{this, o});
+    o->sync = wl_display_sync(connection_.display());
+    wl_callback_add_listener(o->sync, &Listener::sync, o);
     connection_.flush();
   });
 }
@@ -93,6 +90,7 @@ WaylandOutputs::~WaylandOutputs() {
 
 void WaylandOutputs::add(std::uint32_t global, std::uint32_t version) {
   auto o = std::make_unique<WaylandOutput>();
+  o->owner = this;
   o->global = global;
   o->output =
       static_cast<wl_output*>(connection_.bind({global, wl_output_interface.name, version}, &wl_output_interface, 3));
@@ -115,6 +113,7 @@ void WaylandOutputs::remove(std::uint32_t global) {
 }
 
 void WaylandOutputs::release(WaylandOutput& o) {
+  if (o.sync) wl_callback_destroy(o.sync);
   if (o.xdg) zxdg_output_v1_destroy(static_cast<zxdg_output_v1*>(o.xdg));
   if (o.output) {
     if (wl_output_get_version(o.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
@@ -122,6 +121,7 @@ void WaylandOutputs::release(WaylandOutput& o) {
     else
       wl_output_destroy(o.output);
   }
+  o.sync = nullptr;
   o.xdg = nullptr;
   o.output = nullptr;
 }

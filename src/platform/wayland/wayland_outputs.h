@@ -13,14 +13,18 @@
 #include "platform/displays.h"
 
 class WaylandConnection;
+class WaylandOutputs;
+struct wl_callback;
 struct wl_output;
 
 struct WaylandOutput {
+  WaylandOutputs* owner = nullptr;
   wl_output* output = nullptr;
-  void* xdg = nullptr;       // zxdg_output_v1
-  std::uint32_t global = 0;  // its name in the compositor's registry
-  bool announced = false;    // its place and size are known
-  bool gone = false;         // unplugged: never chosen again (kept for those that pointed at it)
+  void* xdg = nullptr;          // zxdg_output_v1
+  wl_callback* sync = nullptr;  // until the first events of an output plugged in later are in
+  std::uint32_t global = 0;     // its name in the compositor's registry
+  bool announced = false;       // its place and size are known
+  bool gone = false;            // unplugged: never chosen again (kept for those that pointed at it)
   QString name;
   QString description;
   QPoint position;  // logical
